@@ -1,0 +1,73 @@
+#pragma once
+
+// Runtime-internal access to component hooks and state.
+
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneObject.h"
+
+namespace engine {
+
+struct ComponentAccess {
+    static void Create(Component& c) {
+        if (c.created_) return;
+        c.created_ = true;
+        Runtime::Guard([&] { c.OnCreated(); });
+    }
+    static void Enable(Component& c) {
+        if (c.liveEnabled_ || !c.enabled_ || c.destroyed_) return;
+        c.liveEnabled_ = true;
+        Runtime::Guard([&] { c.OnEnabled(); });
+    }
+    static void Disable(Component& c) {
+        if (!c.liveEnabled_) return;
+        c.liveEnabled_ = false;
+        Runtime::Guard([&] { c.OnDisabled(); });
+    }
+    static void Attached(Component& c) {
+        Runtime::Guard([&] { c.OnAttached(); });
+    }
+    static void Destroyed(Component& c) {
+        if (c.destroyed_) return;
+        Disable(c);
+        c.destroyed_ = true;
+        if (c.created_) Runtime::Guard([&] { c.OnDestroyed(); });
+        c.Kill();
+    }
+    static bool NeedsStart(const Component& c) { return !c.started_ && c.liveEnabled_; }
+    static void Start(Component& c) {
+        c.started_ = true;
+        Runtime::Guard([&] { c.OnStart(); });
+    }
+    static bool Ticks(const Component& c) { return c.started_ && c.liveEnabled_; }
+    static void Frame(Component& c) { Runtime::Guard([&] { c.OnFrame(); }); }
+    static void FixedStep(Component& c) { Runtime::Guard([&] { c.OnFixedStep(); }); }
+    static bool Live(const Component& c) { return c.created_ && !c.destroyed_; }
+    static void Pause(Component& c, bool p) { Runtime::Guard([&] { c.OnPause(p); }); }
+    static void Focus(Component& c, bool f) { Runtime::Guard([&] { c.OnFocus(f); }); }
+    static void SetObject(Component& c, SceneObject* o) { c.object_ = o; }
+    static void SetCloner(Component& c, std::unique_ptr<Component> (*cl)(const Component&)) {
+        c.cloner_ = cl;
+    }
+    static auto Cloner(const Component& c) { return c.cloner_; }
+};
+
+struct ObjectAccess {
+    static void KillObject(SceneObject& o) { o.Kill(); }
+    static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
+    // Takes the object out of its parent's (or the scene's) list.
+    static std::unique_ptr<SceneObject> Detach(SceneObject& o) {
+        auto& from = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            if (it->get() == &o) {
+                auto owned = std::move(*it);
+                from.erase(it);
+                return owned;
+            }
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,296 @@
+#include "engine/runtime/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/runtime/Internal.h"
+#include "engine/runtime/Log.h"
+#include "engine/services/Pumped.h"
+#include "engine/services/Tracker.h"
+#include "engine/services/WebTransport.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+
+void LogFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+    } catch (...) {
+        Log::Error("unknown failure");
+    }
+}
+}  // namespace
+
+Runtime::Runtime(Services services) : services_(std::move(services)) {
+    if (g_current != nullptr) throw std::logic_error("only one runtime may run at a time");
+    g_current = this;
+    scene_ = std::make_unique<Scene>(*this, "");
+}
+
+Runtime::~Runtime() {
+    scene_.reset();
+    // whatever still waits belongs to nobody now
+    for (auto& [id, rec] : tasks_) rec->handle.destroy();
+    tasks_.clear();
+    graveyard_.clear();
+    g_current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    if (g_current == nullptr) throw std::logic_error("no runtime is running");
+    return *g_current;
+}
+
+Runtime* Runtime::TryCurrent() { return g_current; }
+
+void Runtime::Guard(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (...) {
+        LogFailure(std::current_exception());
+    }
+}
+
+void Runtime::Bury(std::unique_ptr<SceneObject> object) {
+    if (object) graveyard_.push_back(std::move(object));
+}
+
+// ---- scenes ----------------------------------------------------------------
+
+void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
+
+void Runtime::LoadScene(const std::string& name) {
+    if (!builders_.count(name)) throw std::invalid_argument("Scene '" + name + "' is not known");
+    pendingScene_ = name;
+}
+
+void Runtime::SwitchScene() {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    auto old = std::move(scene_);
+    scene_ = std::make_unique<Scene>(*this, "");  // something to find while the old one goes
+    old.reset();
+    graveyard_.clear();
+    scene_ = std::make_unique<Scene>(*this, name);
+    auto& build = builders_.at(name);
+    Guard([&] { build(*scene_); });
+}
+
+// ---- frame loop ------------------------------------------------------------
+
+std::vector<Ref<Component>> Runtime::LiveComponents() const {
+    std::vector<Ref<Component>> out;
+    scene_->ForEach([&](SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        for (auto& c : o.Components()) out.emplace_back(c.get());
+    });
+    return out;
+}
+
+void Runtime::StartPending() {
+    for (auto& c : LiveComponents())
+        if (c && ComponentAccess::NeedsStart(*c) && c->IsActiveAndEnabled()) ComponentAccess::Start(*c);
+}
+
+void Runtime::RunFrame(double dt) {
+    // 1. the clock
+    ++frame_;
+    frameTime_ = dt;
+    now_ += dt;
+
+    // 2. a scene load asked for in the last frame
+    if (!pendingScene_.empty()) SwitchScene();
+
+    // 3. platform pumps
+    Pumped* pumps[] = {dynamic_cast<Pumped*>(services_.web.get()),
+                       dynamic_cast<Pumped*>(services_.tracker.get())};
+    for (auto* p : pumps)
+        if (p) Guard([&] { p->Pump(); });
+
+    // 4. fixed steps
+    StartPending();
+    accumulator_ += dt;
+    // a little slack, so 0.1 s of frames holds exactly five 0.02 s steps
+    while (fixedStep_ > 0 && accumulator_ + 1e-9 >= fixedStep_) {
+        accumulator_ -= fixedStep_;
+        inFixedStep_ = true;
+        for (auto& c : LiveComponents())
+            if (c && ComponentAccess::Ticks(*c)) ComponentAccess::FixedStep(*c);
+        inFixedStep_ = false;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    // 5. start, then frame
+    StartPending();
+    for (auto& c : LiveComponents())
+        if (c && ComponentAccess::Ticks(*c)) ComponentAccess::Frame(*c);
+
+    // 6. tasks resume
+    ResumeWaits(false);
+
+    // 7. compose, then end-of-frame tasks
+    if (onCompose) Guard(onCompose);
+    ResumeWaits(true);
+
+    graveyard_.clear();
+}
+
+void Runtime::SetPaused(bool paused) {
+    for (auto& c : LiveComponents())
+        if (c && ComponentAccess::Live(*c)) ComponentAccess::Pause(*c, paused);
+}
+
+void Runtime::SetFocus(bool focused) {
+    for (auto& c : LiveComponents())
+        if (c && ComponentAccess::Live(*c)) ComponentAccess::Focus(*c, focused);
+}
+
+// ---- tasks -----------------------------------------------------------------
+
+TaskRef Runtime::Start(Component& owner, Task task) {
+    auto h = task.Release();
+    if (!h) throw std::invalid_argument("StartTask: the task is empty or has been started");
+    std::uint64_t id = nextTask_++;
+    h.promise().id = id;
+    h.promise().runtime = this;
+    auto rec = std::make_unique<TaskRecord>();
+    rec->handle = h;
+    rec->owner = &owner;
+    rec->ownerAlive = owner.Token();
+    tasks_.emplace(id, std::move(rec));
+    Resume(id);
+    return TaskRef(this, id);
+}
+
+bool Runtime::IsTaskDone(std::uint64_t id) const {
+    auto it = tasks_.find(id);
+    return it == tasks_.end() || it->second->killed;
+}
+
+void Runtime::Resume(std::uint64_t id) {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end()) return;
+    TaskRecord* rec = it->second.get();
+    if (rec->killed || rec->running) return;
+    if (rec->ownerAlive.expired()) {
+        Kill(id);
+        return;
+    }
+    rec->running = true;
+    rec->handle.resume();
+    rec->running = false;
+    if (rec->killed || rec->handle.done()) Finish(id);
+}
+
+void Runtime::Finish(std::uint64_t id) {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end()) return;
+    auto rec = std::move(it->second);
+    tasks_.erase(it);
+    std::exception_ptr error = rec->handle.promise().error;
+    std::vector<std::uint64_t> waiters = std::move(rec->waiters);
+    bool killed = rec->killed;
+    // the frame goes first, so what the task owned is released before the line
+    rec->handle.destroy();
+    rec.reset();
+    if (error && !killed) LogFailure(error);
+    for (auto w : waiters) {
+        if (killed)
+            waits_.push_back(Wait{nextSeq_++, w, WaitKind::Ready, frame_, 0, {}});
+        else
+            Resume(w);
+    }
+}
+
+void Runtime::Kill(std::uint64_t id) {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end()) return;
+    it->second->killed = true;
+    // a task that is running right now is ended as soon as it suspends
+    if (!it->second->running) Finish(id);
+}
+
+void Runtime::StopTasksOf(const Component& owner) {
+    std::vector<std::uint64_t> ids;
+    for (auto& [id, rec] : tasks_)
+        if (rec->owner == &owner && !rec->killed) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (auto id : ids) Kill(id);
+}
+
+void Runtime::AddWait(Task::Handle h, Wait w) {
+    w.seq = nextSeq_++;
+    w.task = h.promise().id;
+    w.frame = frame_;
+    waits_.push_back(std::move(w));
+}
+
+void Runtime::WaitFrames(Task::Handle h) { AddWait(h, Wait{0, 0, WaitKind::Frame, 0, 0, {}}); }
+
+void Runtime::WaitSeconds(Task::Handle h, double seconds) {
+    AddWait(h, Wait{0, 0, WaitKind::Seconds, 0, now_ + seconds, {}});
+}
+
+void Runtime::WaitEndOfFrame(Task::Handle h) { AddWait(h, Wait{0, 0, WaitKind::EndOfFrame, 0, 0, {}}); }
+
+void Runtime::WaitUntil(Task::Handle h, std::function<bool()> ready) {
+    AddWait(h, Wait{0, 0, WaitKind::Until, 0, 0, std::move(ready)});
+}
+
+void Runtime::WaitTask(Task::Handle h, std::uint64_t awaited) {
+    auto it = tasks_.find(awaited);
+    if (it == tasks_.end() || it->second->killed) {
+        AddWait(h, Wait{0, 0, WaitKind::Ready, 0, 0, {}});
+        return;
+    }
+    it->second->waiters.push_back(h.promise().id);
+}
+
+void Runtime::ResumeWaits(bool endOfFrame) {
+    // Only waits that began before this phase count; they resume in the
+    // order in which they began to wait.
+    std::uint64_t limit = nextSeq_;
+    std::vector<Wait> due;
+    std::vector<Wait> keep;
+    for (auto& w : waits_) {
+        bool isDue = false;
+        if (w.seq < limit && tasks_.count(w.task)) {
+            switch (w.kind) {
+                case WaitKind::EndOfFrame: isDue = endOfFrame; break;
+                case WaitKind::Frame: isDue = !endOfFrame && w.frame < frame_; break;
+                case WaitKind::Seconds: isDue = !endOfFrame && w.frame < frame_ && now_ >= w.until; break;
+                case WaitKind::Ready: isDue = !endOfFrame; break;
+                case WaitKind::Until: isDue = false; break;  // checked below, in order
+            }
+        } else if (!tasks_.count(w.task)) {
+            continue;  // its task has gone
+        }
+        if (w.kind == WaitKind::Until && !endOfFrame) {
+            due.push_back(std::move(w));
+            continue;
+        }
+        (isDue ? due : keep).push_back(std::move(w));
+    }
+    waits_ = std::move(keep);
+    for (auto& w : due) {
+        if (w.kind == WaitKind::Until) {
+            bool ready = false;
+            Guard([&] { ready = w.ready(); });
+            if (!ready || !tasks_.count(w.task)) {
+                if (tasks_.count(w.task)) waits_.push_back(std::move(w));
+                continue;
+            }
+        }
+        Resume(w.task);
+    }
+    // waits re-queued above came before any added meanwhile
+    std::stable_sort(waits_.begin(), waits_.end(), [](const Wait& a, const Wait& b) { return a.seq < b.seq; });
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/runtime/SceneObject.h"
+
+#include <stdexcept>
+
+#include "engine/runtime/Internal.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+
+namespace engine {
+
+std::unique_ptr<Component> MakeRectTransform();  // engine/ui
+
+SceneObject::SceneObject(Scene& scene, std::string name, bool rect) : scene_(&scene), name_(std::move(name)) {
+    std::unique_ptr<Component> t = rect ? MakeRectTransform() : std::make_unique<Transform>();
+    ComponentAccess::SetObject(*t, this);
+    components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (auto* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return IsAlive();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    bool parentActive = parent_ == nullptr || parent_->ActiveInHierarchy();
+    active_ = active;
+    if (!parentActive || !IsAlive()) return;
+    if (active)
+        BecameActive();
+    else
+        BecameInactive();
+}
+
+void SceneObject::BecameActive() {
+    // copy: a hook may add components or children
+    std::vector<Ref<Component>> comps;
+    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        if (!r || !ActiveInHierarchy()) continue;
+        ComponentAccess::Create(*r);
+        ComponentAccess::Enable(*r);
+    }
+    std::vector<Ref<SceneObject>> kids;
+    for (auto& k : children_) kids.emplace_back(k.get());
+    for (auto& k : kids)
+        if (k && k->active_ && ActiveInHierarchy()) k->BecameActive();
+}
+
+void SceneObject::BecameInactive() {
+    std::vector<Ref<Component>> comps;
+    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        if (!r) continue;
+        ComponentAccess::Disable(*r);
+        r->StopAllTasks();
+    }
+    std::vector<Ref<SceneObject>> kids;
+    for (auto& k : children_) kids.emplace_back(k.get());
+    for (auto& k : kids)
+        if (k && k->active_) k->BecameInactive();
+}
+
+SceneObject& SceneObject::GetChild(std::size_t index) const {
+    if (index >= children_.size()) throw std::out_of_range("Transform child out of bounds");
+    return *children_[index];
+}
+
+void SceneObject::SetParent(SceneObject* parent) {
+    if (parent == parent_) return;
+    for (auto* p = parent; p; p = p->parent_)
+        if (p == this) throw std::logic_error("an object can't be its own ancestor");
+    bool wasActive = ActiveInHierarchy();
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    std::unique_ptr<SceneObject> self;
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (it->get() == this) {
+            self = std::move(*it);
+            from.erase(it);
+            break;
+        }
+    }
+    parent_ = parent;
+    (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
+    bool nowActive = ActiveInHierarchy();
+    if (wasActive && !nowActive) BecameInactive();
+    if (!wasActive && nowActive) BecameActive();
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> c,
+                               std::unique_ptr<Component> (*cloner)(const Component&)) {
+    Component& ref = *c;
+    ComponentAccess::SetObject(ref, this);
+    ComponentAccess::SetCloner(ref, cloner);
+    if (auto* t = dynamic_cast<Transform*>(&ref)) {
+        // a new transform (a RectTransform) takes the place of the old one
+        auto& old = static_cast<Transform&>(*components_.front());
+        t->localPosition = old.localPosition;
+        t->localRotation = old.localRotation;
+        t->localScale = old.localScale;
+        ComponentAccess::Destroyed(old);
+        components_.front() = std::move(c);
+    } else {
+        components_.push_back(std::move(c));
+    }
+    ComponentAccess::Attached(ref);
+    if (ActiveInHierarchy()) {
+        ComponentAccess::Create(ref);
+        ComponentAccess::Enable(ref);
+    }
+    return ref;
+}
+
+}  // namespace engine

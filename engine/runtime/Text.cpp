@@ -1,0 +1,43 @@
+#include "engine/runtime/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+std::vector<std::string> Split(std::string_view text, char sep) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(sep, start);
+        if (at == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+std::string FloatToText(float value) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+float SmallestFloat() {
+    // volatile keeps the compiler from folding this at build time, so the
+    // answer is the processor's flush mode at run time.
+    volatile float denorm = std::numeric_limits<float>::denorm_min();
+    volatile float probe = denorm * 1.0f;
+    return probe != 0.0f ? float(denorm) : std::numeric_limits<float>::min();
+}
+
+bool ApproximatelyEqual(float a, float b) {
+    static const float epsilon = SmallestFloat();
+    return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), epsilon * 8.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/runtime/Transform.h"
+
+#include "engine/runtime/SceneObject.h"
+
+namespace engine {
+
+Quat Transform::Rotation() const {
+    Quat q = localRotation;
+    for (auto* p = Parent(); p; p = p->Parent()) q = p->localRotation * q;
+    return q;
+}
+
+Transform* Transform::Parent() const {
+    auto* p = Object().Parent();
+    return p ? &p->GetTransform() : nullptr;
+}
+
+std::size_t Transform::ChildCount() const { return Object().ChildCount(); }
+
+Transform& Transform::GetChild(std::size_t index) const { return Object().GetChild(index).GetTransform(); }
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/services/WebRequest.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <stdexcept>
+
+#include "engine/services/Services.h"
+
+namespace engine {
+
+std::string PercentEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string WebForm::Encode() const {
+    std::string out;
+    for (auto& [name, value] : fields_) {
+        if (!out.empty()) out += '&';
+        out += PercentEncode(name) + "=" + PercentEncode(value);
+    }
+    return out;
+}
+
+WebRequest WebRequest::Post(std::string url, const WebForm& form) {
+    WebRequestSpec spec;
+    spec.method = WebMethod::Post;
+    spec.url = std::move(url);
+    spec.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    spec.body = form.Encode();
+    return WebRequest(std::move(spec), Kind::Bytes, false);
+}
+
+WebRequest WebRequest::Get(std::string url) {
+    WebRequestSpec spec;
+    spec.url = std::move(url);
+    return WebRequest(std::move(spec), Kind::Bytes, false);
+}
+
+WebRequest WebRequest::GetPicture(std::string url, bool readable) {
+    WebRequestSpec spec;
+    spec.url = std::move(url);
+    return WebRequest(std::move(spec), Kind::Picture, readable);
+}
+
+WaitUntil WebRequest::Send() {
+    if (transfer_) throw std::logic_error("a web request can be sent once");
+    transfer_ = Services::GetWeb().Start(spec_);
+    std::weak_ptr<WebTransfer> t = transfer_;
+    return WaitUntil{[t] {
+        auto p = t.lock();
+        return !p || p->done;
+    }};
+}
+
+void WebRequest::Finalize() const {
+    if (finalized_ || !IsDone()) return;
+    finalized_ = true;
+    result_ = transfer_->result;
+    error_ = transfer_->error;
+    if (kind_ == Kind::Picture && result_ == WebResult::Success) {
+        try {
+            picture_ = DecodePicture(transfer_->body);
+            picture_->readable = readable_;
+        } catch (const std::exception& e) {
+            result_ = WebResult::DataProcessingError;
+            error_ = e.what();
+        }
+    }
+}
+
+WebResult WebRequest::Result() const {
+    Finalize();
+    return result_;
+}
+
+const std::string& WebRequest::Error() const {
+    Finalize();
+    return error_;
+}
+
+const std::vector<std::uint8_t>& WebRequest::Data() const {
+    static const std::vector<std::uint8_t> none;
+    return IsDone() ? transfer_->body : none;
+}
+
+std::string WebRequest::Text() const {
+    if (!IsDone()) return "";
+    return DecodeText(transfer_->body, transfer_->contentType);
+}
+
+std::shared_ptr<Texture> WebRequest::Picture() const {
+    Finalize();
+    return picture_;
+}
+
+namespace {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string Charset(const std::string& contentType) {
+    std::string lower = Lower(contentType);
+    auto at = lower.find("charset=");
+    if (at == std::string::npos) return "";
+    std::string cs = contentType.substr(at + 8);
+    auto end = cs.find_first_of("; \t");
+    if (end != std::string::npos) cs = cs.substr(0, end);
+    if (cs.size() >= 2 && cs.front() == '"' && cs.back() == '"') cs = cs.substr(1, cs.size() - 2);
+    return cs;
+}
+}  // namespace
+
+std::string DecodeText(const std::vector<std::uint8_t>& body, const std::string& contentType) {
+    std::string raw(body.begin(), body.end());
+    std::string cs = Lower(Charset(contentType));
+    if (cs.empty() || cs == "utf-8" || cs == "utf8" || cs == "us-ascii") return raw;
+    iconv_t cd = iconv_open("UTF-8", cs.c_str());
+    if (cd == iconv_t(-1)) return raw;  // a charset we don't know: the bytes as they are
+    std::string out;
+    char* in = raw.data();
+    size_t inLeft = raw.size();
+    char buf[4096];
+    while (inLeft > 0) {
+        char* o = buf;
+        size_t oLeft = sizeof buf;
+        size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        out.append(buf, o);
+        if (r == size_t(-1) && errno != E2BIG) {
+            // an invalid byte: keep it as U+FFFD and go on
+            out += "\xEF\xBF\xBD";
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace engine

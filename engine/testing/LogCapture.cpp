@@ -1,0 +1,35 @@
+#include "engine/testing/LogCapture.h"
+
+#include <algorithm>
+
+namespace engine::testkit {
+
+LogCapture::LogCapture() : sink_(Log::AddSink([this](const LogLine& l) { lines_.push_back(l); })) {}
+
+LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+
+std::vector<std::string> LogCapture::Texts() const {
+    std::vector<std::string> out;
+    for (auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+
+std::vector<std::string> LogCapture::Errors() const {
+    std::vector<std::string> out;
+    for (auto& l : lines_)
+        if (l.level == LogLevel::Error) out.push_back(l.text);
+    return out;
+}
+
+std::vector<std::string> LogCapture::Infos() const {
+    std::vector<std::string> out;
+    for (auto& l : lines_)
+        if (l.level == LogLevel::Info) out.push_back(l.text);
+    return out;
+}
+
+bool LogCapture::Contains(const std::string& text) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
+}
+
+}  // namespace engine::testkit
