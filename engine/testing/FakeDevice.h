@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/services/Device.h"
+
+namespace engine::testkit {
+
+class FakeDevice : public Device {
+public:
+    int width = 1080, height = 1920, memoryMB = 4096;
+    int vibrations = 0;
+
+    int ScreenWidth() const override { return width; }
+    int ScreenHeight() const override { return height; }
+    int SystemMemoryMB() const override { return memoryMB; }
+    void Vibrate() override {
+        ++vibrations;
+        if (onVibrate) onVibrate();
+    }
+};
+
+}  // namespace engine::testkit
