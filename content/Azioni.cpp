@@ -1,0 +1,3 @@
+#include "content/Azioni.h"
+
+void Azioni::OnStart() { StartRule(); }
