@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/services/Files.h"
+
+namespace engine {
+
+// Looks up an environment variable; nullptr when it is not set.
+using EnvLookup = std::function<const char*(const char*)>;
+const char* SystemEnv(const char* name);
+
+// The user's home folder: $HOME, else the password database's entry.
+std::filesystem::path HomeFolder(const EnvLookup& env = SystemEnv);
+
+// The app's default persistent data folder: $XDG_DATA_HOME/pagina, else
+// $HOME/.local/share/pagina.
+std::filesystem::path DefaultDataFolder(const EnvLookup& env = SystemEnv);
+
+// Files on disk, under a data folder that is created (with its parents) the
+// first time it is asked for.
+class DiskFiles : public Files {
+public:
+    explicit DiskFiles(std::filesystem::path folder);
+
+    std::string DataFolder() override;
+    void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) override;
+
+private:
+    std::filesystem::path folder_;
+    bool created_ = false;
+};
+
+}  // namespace engine

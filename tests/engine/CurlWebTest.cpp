@@ -1,0 +1,383 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/backends/CurlWeb.h"
+#include "engine/engine.h"
+#include "engine/services/WebRequest.h"
+#include "engine/testing/ManualClock.h"
+#include "engine/testing/ScriptedWeb.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string kPng = testkit::PngBytes(37, 21);
+const std::string kJpeg = testkit::JpegBytes(40, 30);
+
+// The test server writes to connections that the client has dropped; that
+// must not end the test program.
+const bool kNoSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+// The server library listens with a backlog of 5, so a burst of connections
+// would wait for SYN retries; widen it on the listening socket of `port`.
+void WidenBacklog(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        int listening = 0;
+        socklen_t optLen = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) continue;
+        if (addr.sin_family != AF_INET || ntohs(addr.sin_port) != port) continue;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) == 0 && listening)
+            ::listen(fd, 128);
+    }
+}
+
+// What the server saw of the last POST.
+struct SeenPost {
+    std::string body;
+    std::size_t contentTypes = 0;
+    std::string contentType;
+    std::size_t expects = 0;
+};
+
+// A content server on 127.0.0.1 with the answers the tests need.
+class LocalServer {
+public:
+    LocalServer() {
+        svr_.Get("/text/utf8", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("caf\xC3\xA9 \xE2\x82\xAC", "text/plain; charset=utf-8");
+        });
+        svr_.Get("/text/latin1", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("caf\xE9 \xBD", "text/plain; charset=ISO-8859-1");
+        });
+        svr_.Get("/png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kPng, "image/png");
+        });
+        svr_.Get("/jpeg", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kJpeg, "image/jpeg");
+        });
+        svr_.Get("/garbage", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("\x89PNG this is no picture", "image/png");
+        });
+        svr_.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("answer " + req.matches[1].str(), "text/plain");
+        });
+        svr_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/text/utf8");
+        });
+        svr_.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
+        svr_.Post("/checkapp.php", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            post_ = {req.body, req.get_header_value_count("Content-Type"),
+                     req.get_header_value("Content-Type"), req.get_header_value_count("Expect")};
+            res.set_content("cover.png[", "text/html");
+        });
+        // Sends a first piece, then holds the rest back until released.
+        svr_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                    sink.write("first piece", 11);
+                    std::unique_lock lock(mutex_);
+                    ++slowArrived_;
+                    cv_.notify_all();
+                    cv_.wait_for(lock, 10s, [this] { return released_; });
+                    sink.done();
+                    return true;
+                });
+        });
+        // Enough workers for every request of a test at once, even over kept-alive
+        // connections, and no Nagle pause between a head and its body.
+        svr_.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        svr_.set_tcp_nodelay(true);
+        port_ = svr_.bind_to_any_port("127.0.0.1");
+        WidenBacklog(port_);
+        thread_ = std::thread([this] { svr_.listen_after_bind(); });
+        for (int i = 0; i < 5000 && !svr_.is_running(); ++i) std::this_thread::sleep_for(1ms);
+    }
+    ~LocalServer() {
+        ReleaseSlow();
+        svr_.stop();
+        thread_.join();
+    }
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    SeenPost Post() {
+        std::lock_guard lock(mutex_);
+        return post_;
+    }
+    int SlowArrived() {
+        std::lock_guard lock(mutex_);
+        return slowArrived_;
+    }
+    void ReleaseSlow() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    httplib::Server svr_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    SeenPost post_;
+    int slowArrived_ = 0;
+    bool released_ = false;
+};
+
+// What a task saw of its request when it resumed.
+struct Outcome {
+    bool done = false;
+    WebResult result = WebResult::InProgress;
+    std::string error;
+    std::string text;
+    std::size_t bytes = 0;
+    std::shared_ptr<Texture> picture;
+    std::uint64_t frame = 0;
+};
+
+struct Fetcher : Component {
+    Task Run(WebRequest req, Outcome* out) {
+        co_await req.Send();
+        out->result = req.Result();
+        out->error = req.Error();
+        out->text = req.Text();
+        out->bytes = req.Data().size();
+        out->picture = req.Picture();
+        out->frame = Time::FrameCount();
+        out->done = true;
+    }
+};
+
+// Notes in its frame hook (after the platform pump, before tasks resume) the
+// first frame in which the transport had nothing in flight.
+struct IdleWatch : Component {
+    CurlWeb* web = nullptr;
+    std::uint64_t idleFrame = 0;
+    void OnFrame() override {
+        if (idleFrame == 0 && web->InFlight() == 0) idleFrame = Time::FrameCount();
+    }
+};
+
+Services WithWeb(std::shared_ptr<CurlWeb> web) {
+    Services s;
+    s.web = std::move(web);
+    return s;
+}
+
+class CurlWebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kNoSigpipe);
+        // Nothing may leave this machine, whatever the environment says.
+        for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(v);
+    }
+
+    // Runs frames with a real pause between them until `done`, at most 2000.
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            clk.Step(0.001);
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+
+    Outcome Fetch(WebRequest req) {
+        Outcome out;
+        fetcher.StartTask(fetcher.Run(std::move(req), &out));
+        EXPECT_TRUE(RunUntil([&] { return out.done; })) << "no answer in time";
+        return out;
+    }
+
+    LocalServer server;
+    std::shared_ptr<CurlWeb> web = std::make_shared<CurlWeb>();
+    Runtime rt{WithWeb(web)};
+    testkit::ManualClock clk{rt};
+    Fetcher& fetcher = rt.ActiveScene().Create("fetcher").AddComponent<Fetcher>();
+};
+
+TEST_F(CurlWebTest, PostArrivesWithTheFormContentTypeAndNoBodyWhenEmpty) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::string body;
+    } cases[] = {{{}, ""}, {{{"cod", "a b&c"}}, "cod=a%20b%26c"}};
+    for (const auto& c : cases) {
+        WebForm form;
+        for (auto& [k, v] : c.fields) form.AddField(k, v);
+        auto out = Fetch(WebRequest::Post(server.Url("/checkapp.php?cod=abc"), form));
+        EXPECT_EQ(out.result, WebResult::Success);
+        EXPECT_EQ(out.text, "cover.png[");
+        auto seen = server.Post();
+        EXPECT_EQ(seen.body, c.body);
+        EXPECT_EQ(seen.contentTypes, 1u);
+        EXPECT_EQ(seen.contentType, "application/x-www-form-urlencoded");
+        EXPECT_EQ(seen.expects, 0u);
+    }
+}
+
+TEST_F(CurlWebTest, TextIsReadInTheAnswersCharacterSet) {
+    auto& watch = rt.ActiveScene().Create("watch").AddComponent<IdleWatch>();
+    watch.web = web.get();
+    struct Case {
+        const char* path;
+        const char* text;
+    } cases[] = {{"/text/utf8", "caf\xC3\xA9 \xE2\x82\xAC"},
+                 {"/text/latin1", "caf\xC3\xA9 \xC2\xBD"}};
+    for (const auto& c : cases) {
+        watch.idleFrame = 0;
+        auto out = Fetch(WebRequest::Get(server.Url(c.path)));
+        EXPECT_EQ(out.result, WebResult::Success) << c.path;
+        EXPECT_EQ(out.error, "");
+        EXPECT_EQ(out.text, c.text) << c.path;
+        // Completed in a frame's pump, and the task resumed in that same frame.
+        EXPECT_EQ(out.frame, watch.idleFrame) << c.path;
+    }
+}
+
+TEST_F(CurlWebTest, FailuresGiveTheirResultAndText) {
+    auto out = Fetch(WebRequest::Get(server.Url("/no/such/file")));
+    EXPECT_EQ(out.result, WebResult::ProtocolError);
+    EXPECT_EQ(out.error, "HTTP/1.1 404 Not Found");
+
+    // A port where nobody listens.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = ntohs(addr.sin_port);
+    ::close(s);
+    out = Fetch(WebRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/"));
+    EXPECT_EQ(out.result, WebResult::ConnectionError);
+    EXPECT_THAT(out.error, HasSubstr("127.0.0.1 port " + std::to_string(port)));
+}
+
+TEST_F(CurlWebTest, RedirectsAreFollowedOnlyToTheWeb) {
+    auto out = Fetch(WebRequest::Get(server.Url("/redirect")));
+    EXPECT_EQ(out.result, WebResult::Success);
+    EXPECT_EQ(out.text, "caf\xC3\xA9 \xE2\x82\xAC");
+
+    out = Fetch(WebRequest::Get(server.Url("/redirect-file")));
+    EXPECT_EQ(out.result, WebResult::ConnectionError);
+    EXPECT_EQ(out.bytes, 0u);
+}
+
+TEST_F(CurlWebTest, PicturesDecodeOrGiveADataProcessingError) {
+    struct Case {
+        const char* path;
+        bool readable;
+        WebResult result;
+        int width, height;
+    } cases[] = {{"/png", true, WebResult::Success, 37, 21},
+                 {"/jpeg", false, WebResult::Success, 40, 30},
+                 {"/garbage", true, WebResult::DataProcessingError, 0, 0}};
+    for (const auto& c : cases) {
+        auto out = Fetch(WebRequest::GetPicture(server.Url(c.path), c.readable));
+        EXPECT_EQ(out.result, c.result) << c.path;
+        if (c.result == WebResult::Success) {
+            ASSERT_TRUE(out.picture) << c.path;
+            EXPECT_EQ(out.picture->Width(), c.width);
+            EXPECT_EQ(out.picture->Height(), c.height);
+            EXPECT_EQ(out.picture->readable, c.readable);
+            EXPECT_EQ(out.error, "");
+        } else {
+            EXPECT_FALSE(out.picture);
+            EXPECT_NE(out.error, "");
+        }
+    }
+}
+
+TEST_F(CurlWebTest, TwentyRequestsStartedInOneFrameAllComplete) {
+    std::vector<Outcome> outs(20);
+    for (int i = 0; i < 20; ++i)
+        fetcher.StartTask(
+            fetcher.Run(WebRequest::Get(server.Url("/n/" + std::to_string(i))), &outs[i]));
+    EXPECT_EQ(web->InFlight(), 20u);
+    ASSERT_TRUE(RunUntil([&] {
+        return std::all_of(outs.begin(), outs.end(), [](const Outcome& o) { return o.done; });
+    }));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(outs[i].result, WebResult::Success);
+        EXPECT_EQ(outs[i].text, "answer " + std::to_string(i));
+    }
+    EXPECT_EQ(web->InFlight(), 0u);
+}
+
+TEST_F(CurlWebTest, ARequestReleasedMidFlightIsAborted) {
+    // Once by stopping the task that awaits it, once by dropping the request itself.
+    Outcome out;
+    fetcher.StartTask(fetcher.Run(WebRequest::Get(server.Url("/slow")), &out));
+    ASSERT_TRUE(RunUntil([&] { return server.SlowArrived() == 1; }));
+    clk.Step(0.001);
+    fetcher.StopAllTasks();
+    clk.Step(0.001);
+    EXPECT_EQ(web->InFlight(), 0u);
+    EXPECT_FALSE(out.done);
+
+    auto req = std::make_unique<WebRequest>(WebRequest::Get(server.Url("/slow")));
+    (void)req->Send();
+    ASSERT_TRUE(RunUntil([&] { return server.SlowArrived() == 2; }));
+    req.reset();
+    clk.Step(0.001);
+    EXPECT_EQ(web->InFlight(), 0u);
+
+    // The transport goes on serving.
+    server.ReleaseSlow();
+    auto after = Fetch(WebRequest::Get(server.Url("/n/7")));
+    EXPECT_EQ(after.text, "answer 7");
+}
+
+TEST_F(CurlWebTest, HeadersWithLineBreaksAreRefused) {
+    WebRequestSpec spec;
+    spec.url = server.Url("/n/1");
+    spec.headers.emplace_back("X-Code", "abc\r\nX-Injected: 1");
+    auto t = web->Start(spec);
+    web->Pump();
+    ASSERT_TRUE(t->done);
+    EXPECT_EQ(t->result, WebResult::ConnectionError);
+    EXPECT_EQ(web->InFlight(), 0u);
+}
+
+}  // namespace
+
+// The transport and its runtime going away with a transfer in flight.
+TEST(CurlWebShutdown, TransfersInFlightAreCleanedUp) {
+    LocalServer server;
+    {
+        auto web = std::make_shared<CurlWeb>();
+        Runtime rt{WithWeb(web)};
+        testkit::ManualClock clk{rt};
+        auto& f = rt.ActiveScene().Create("f").AddComponent<Fetcher>();
+        Outcome out;
+        f.StartTask(f.Run(WebRequest::Get(server.Url("/slow")), &out));
+        for (int i = 0; i < 2000 && server.SlowArrived() == 0; ++i) {
+            clk.Step(0.001);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(server.SlowArrived(), 1);
+        EXPECT_EQ(web->InFlight(), 1u);
+    }
+    server.ReleaseSlow();
+}
