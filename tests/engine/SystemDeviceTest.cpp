@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/backends/SystemDevice.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempFiles.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(SystemDevice, ReadsMemTotalInMegabytes) {
+    testkit::TempFiles temp;
+    struct Case {
+        const char* text;
+        int mb;
+    } cases[] = {{"MemFree:  1000 kB\nMemTotal:       16318412 kB\n", 15935},
+                 {"MemTotal: 2048 kB\n", 2},
+                 {"MemFree: 5 kB\n", 0},
+                 {"MemTotal: lots\n", 0}};
+    for (const auto& c : cases) {
+        auto path = temp.DataFolder() + "/meminfo";
+        std::ofstream(path) << c.text;
+        EXPECT_EQ(SystemDevice(1, 1, path).SystemMemoryMB(), c.mb) << c.text;
+    }
+    EXPECT_EQ(ReadMemTotalMB(temp.DataFolder() + "/none"), 0);
+    EXPECT_GT(SystemDevice().SystemMemoryMB(), 0) << "this machine's /proc/meminfo";
+}
+
+TEST(SystemDevice, ScreenSizeComesFromTheWindowAndVibrationOnlyNotifies) {
+    SystemDevice device(800, 600);
+    EXPECT_EQ(device.ScreenWidth(), 800);
+    device.SetScreenSize(1920, 1080);
+    EXPECT_EQ(device.ScreenWidth(), 1920);
+    EXPECT_EQ(device.ScreenHeight(), 1080);
+
+    testkit::LogCapture logs;
+    device.Vibrate();  // nobody listening yet
+    int heard = 0;
+    device.onVibrate = [&] { ++heard; };
+    device.Vibrate();
+    device.Vibrate();
+    EXPECT_EQ(heard, 2);
+    EXPECT_TRUE(logs.Lines().empty());
+}
+
+}  // namespace
