@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Math.h"
+
+namespace engine {
+
+// How well the tracker sees a target in the newest camera picture.
+enum class TargetStatus { NoPose, Limited, Tracked, ExtendedTracked };
+
+// Why the status is what it is.
+enum class TargetStatusDetail {
+    Normal,
+    NotObserved,
+    Initializing,
+    Relocalizing,
+    ExcessiveMotion,
+    InsufficientFeatures,
+    InsufficientLight,
+    WrongScale,
+    Unknown,
+};
+
+// The texts that log lines use, e.g. "NO_POSE" and "NOT_OBSERVED".
+std::string_view StatusText(TargetStatus status);
+std::string_view StatusDetailText(TargetStatusDetail detail);
+
+// An image target that the tracker made at run time from a picture: the
+// component on the target's scene object. Only the tracker makes them.
+class ImageTarget : public Component {
+public:
+    using StatusListener = std::function<void(TargetStatus, TargetStatusDetail)>;
+    using DestroyListener = std::function<void()>;
+
+    ImageTarget() = default;
+    // A copy would be a target that nothing tracks.
+    ImageTarget(const ImageTarget&) = delete;
+
+    const std::string& TargetName() const { return name_; }
+    // Width and height in metres: the printed width, and the height in the
+    // picture's proportion.
+    Vec2 GetSize() const { return size_; }
+    const std::shared_ptr<Texture>& GetPicture() const { return picture_; }
+
+    // The last reported status; a new target is at no pose, not observed.
+    TargetStatus Status() const { return status_; }
+    TargetStatusDetail StatusDetail() const { return detail_; }
+
+    // Listeners hear every status report, in the order they subscribed; a
+    // failure in one is logged and the others still hear it. Ids start at 1.
+    int AddStatusListener(StatusListener listener);
+    void RemoveStatusListener(int id);
+    // Told once, when the target is destroyed.
+    int AddDestroyListener(DestroyListener listener);
+    void RemoveDestroyListener(int id);
+
+protected:
+    void OnDestroyed() override;
+
+private:
+    friend class Tracker;
+    void Setup(std::string name, std::shared_ptr<Texture> picture, float printedWidth);
+    void Deliver(TargetStatus status, TargetStatusDetail detail);
+
+    std::string name_;
+    std::shared_ptr<Texture> picture_;
+    Vec2 size_{};
+    TargetStatus status_ = TargetStatus::NoPose;
+    TargetStatusDetail detail_ = TargetStatusDetail::NotObserved;
+    int nextId_ = 1;
+    std::vector<std::pair<int, StatusListener>> statusListeners_;
+    std::vector<std::pair<int, DestroyListener>> destroyListeners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/ContentServer.h"
+#include "content/ImgTargetHandler.h"
+#include "content/Intro.h"
+#include "content/LoadTracker.h"
+#include "content/Variabili_Globali.h"
+#include "content/VideoController.h"
+#include "engine/engine.h"
+#include "engine/services/ImageTarget.h"
+#include "engine/services/VideoPlayer.h"
+#include "engine/testing/FakeDevice.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/ManualClock.h"
+#include "engine/testing/MemorySettings.h"
+#include "engine/testing/ScriptedTracker.h"
+#include "engine/testing/ScriptedWeb.h"
+#include "engine/testing/TempFiles.h"
+
+// A content screen on doubles: "Azioni" (its loader added by the test), the
+// video-surface template (inactive, with player, controller and a mesh
+// renderer of its own colour), the spinner, the loading canvas and the scan
+// hint (hidden at first). Scenes "Scan" and "Contenuto" are known and empty.
+class ContentScreenFixture : public ::testing::Test {
+public:
+    static constexpr const char* kFirst = "https://books.test/";
+    static constexpr const char* kSecond = "https://books.test/PG/";
+    static constexpr engine::Color kTemplateColor{0.25f, 0.5f, 0.75f, 1.0f};
+
+protected:
+    std::shared_ptr<engine::testkit::MemorySettings> settings;
+    std::shared_ptr<engine::testkit::ScriptedWeb> web;
+    std::shared_ptr<engine::testkit::TempFiles> files;
+    std::shared_ptr<engine::testkit::FakeDevice> device;
+    std::shared_ptr<engine::testkit::ScriptedTracker> tracker;
+    engine::testkit::LogCapture logs;
+    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<engine::testkit::ManualClock> clk;
+
+    engine::SceneObject* azioni = nullptr;
+    engine::SceneObject* model = nullptr;
+    engine::SceneObject* spinner = nullptr;
+    engine::SceneObject* canvas = nullptr;
+    engine::SceneObject* scan = nullptr;
+
+    // Also called again by tests that run a table of fresh screens.
+    void SetUp() override {
+        rt.reset();
+        settings = std::make_shared<engine::testkit::MemorySettings>();
+        web = std::make_shared<engine::testkit::ScriptedWeb>();
+        files = std::make_shared<engine::testkit::TempFiles>();
+        device = std::make_shared<engine::testkit::FakeDevice>();
+        tracker = std::make_shared<engine::testkit::ScriptedTracker>();
+        logs.Clear();
+        Variabili_Globali::Cod.clear();
+        Variabili_Globali::copertina.clear();
+        Variabili_Globali::valori.clear();
+        content::Servers::first = kFirst;
+        content::Servers::second = kSecond;
+        rt = std::make_unique<engine::Runtime>(
+            engine::Services{settings, web, files, device, tracker});
+        clk = std::make_unique<engine::testkit::ManualClock>(*rt);
+        rt->RegisterScene("Scan", [](engine::Scene&) {});
+        rt->RegisterScene("Contenuto", [](engine::Scene&) {});
+
+        auto& scene = rt->ActiveScene();
+        azioni = &scene.Create("Azioni");
+        model = &scene.Create("VideoTemplate");
+        model->AddComponent<engine::MeshRenderer>().GetMaterial().color = kTemplateColor;
+        model->AddComponent<VideoController>();
+        model->GetComponent<engine::VideoPlayer>()->clip =
+            std::make_shared<engine::VideoClip>("template-clip");
+        model->SetActive(false);
+        auto& ui = scene.CreateUi("Canvas");
+        spinner = &scene.CreateUi("Spinner", &ui);
+        canvas = &scene.CreateUi("Caricamento", &ui);
+        scan = &scene.CreateUi("ScanHint", &ui);
+        scan->SetActive(false);
+    }
+
+    void TearDown() override {
+        rt.reset();
+        content::Servers::first = "https://content.pagina.invalid/";
+        content::Servers::second = "https://content.pagina.invalid/PG/";
+    }
+
+    template <class Loader>
+    Loader& Wire(Loader& loader) {
+        loader.Model = model;
+        loader.imageRectTransform = &spinner->GetTransform();
+        loader.Canvas_Canvas = canvas;
+        loader.Scan = scan;
+        return loader;
+    }
+    LoadTracker& AddLoadTracker() { return Wire(azioni->AddComponent<LoadTracker>()); }
+    Intro& AddIntro() { return Wire(rt->ActiveScene().Create("Intro").AddComponent<Intro>()); }
+
+    // "img|<picture>|<clip>#" for each (picture, clip).
+    static std::string Entries(const std::vector<std::pair<std::string, std::string>>& pages) {
+        std::string out;
+        for (auto& [picture, clip] : pages) out += "x|" + picture + "|" + clip + "#";
+        return out;
+    }
+    void AnswerCheck(const std::string& base, const std::string& code, const std::string& text) {
+        web->AnswerText(content::CheckAddress(base, code), text);
+    }
+    void AnswerPicture(const std::string& base, const std::string& name, int w, int h) {
+        engine::testkit::ScriptedAnswer a;
+        a.body = engine::testkit::PngBytes(w, h);
+        a.contentType = "image/png";
+        web->Answer(content::TargetAddress(base, name), a);
+    }
+    void AnswerClip(const std::string& base, const std::string& name, const std::string& bytes) {
+        engine::testkit::ScriptedAnswer a;
+        a.body = bytes;
+        a.contentType = "video/mp4";
+        web->Answer(content::ClipAddress(base, name), a);
+    }
+    // A book on `base` whose pages are all answered: picture i is 40 x 60 pixels.
+    void AnswerBook(const std::string& base, const std::string& code,
+                    const std::vector<std::pair<std::string, std::string>>& pages) {
+        AnswerCheck(base, code, "cover.png[" + Entries(pages));
+        for (auto& [picture, clip] : pages) {
+            AnswerPicture(base, picture, 40, 60);
+            AnswerClip(base, clip, "bytes of " + clip);
+        }
+    }
+
+    void Step(double dt = 0.02) { clk->Step(dt); }
+
+    engine::SceneObject* Find(const std::string& name) { return rt->ActiveScene().Find(name); }
+    std::string ClipFile() { return files->Read(files->DataFolder() + "/Resources"); }
+    std::vector<std::string> Lines(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (auto& t : logs.Texts())
+            if (t.rfind(prefix, 0) == 0) out.push_back(t);
+        return out;
+    }
+};
