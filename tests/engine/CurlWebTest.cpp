@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +20,9 @@
 #include "engine/services/WebRequest.h"
 #include "engine/testing/ManualClock.h"
 #include "engine/testing/ScriptedWeb.h"
+#include "engine/testing/TempFiles.h"
+
+extern char** environ;
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -380,4 +386,73 @@ TEST(CurlWebShutdown, TransfersInFlightAreCleanedUp) {
         EXPECT_EQ(web->InFlight(), 1u);
     }
     server.ReleaseSlow();
+}
+
+namespace {
+// Makes a self-signed certificate for 127.0.0.1 with the openssl program.
+bool MakeSelfSigned(const std::string& folder) {
+    std::vector<std::string> args = {"/usr/bin/openssl",
+                                     "req",
+                                     "-x509",
+                                     "-newkey",
+                                     "ec",
+                                     "-pkeyopt",
+                                     "ec_paramgen_curve:prime256v1",
+                                     "-nodes",
+                                     "-keyout",
+                                     folder + "/key.pem",
+                                     "-out",
+                                     folder + "/cert.pem",
+                                     "-days",
+                                     "1",
+                                     "-subj",
+                                     "/CN=127.0.0.1",
+                                     "-addext",
+                                     "subjectAltName=IP:127.0.0.1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int started = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
+// A server whose certificate nobody vouches for is refused.
+TEST(CurlWebTls, AnUntrustedCertificateIsAConnectionError) {
+    testkit::TempFiles temp;
+    if (!MakeSelfSigned(temp.DataFolder()))
+        GTEST_SKIP() << "no openssl program to make a certificate";
+    httplib::SSLServer svr((temp.DataFolder() + "/cert.pem").c_str(),
+                           (temp.DataFolder() + "/key.pem").c_str());
+    ASSERT_TRUE(svr.is_valid());
+    svr.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    int port = svr.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { svr.listen_after_bind(); });
+    for (int i = 0; i < 5000 && !svr.is_running(); ++i) std::this_thread::sleep_for(1ms);
+
+    CurlWeb web;
+    WebRequestSpec spec;
+    spec.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    auto t = web.Start(spec);
+    for (int i = 0; i < 2000 && !t->done; ++i) {
+        web.Pump();
+        std::this_thread::sleep_for(1ms);
+    }
+    svr.stop();
+    serving.join();
+    ASSERT_TRUE(t->done);
+    EXPECT_EQ(t->result, WebResult::ConnectionError);
+    EXPECT_THAT(t->error, HasSubstr("certificate"));
+    EXPECT_TRUE(t->body.empty());
 }
