@@ -39,6 +39,8 @@ protected:
     std::shared_ptr<engine::testkit::TempFiles> files;
     std::shared_ptr<engine::testkit::FakeDevice> device;
     std::shared_ptr<engine::testkit::ScriptedTracker> tracker;
+    // When set before SetUp, the runtime talks through it instead of `web`.
+    std::shared_ptr<engine::WebTransport> transport;
     engine::testkit::LogCapture logs;
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<engine::testkit::ManualClock> clk;
@@ -64,7 +66,7 @@ protected:
         content::Servers::first = kFirst;
         content::Servers::second = kSecond;
         rt = std::make_unique<engine::Runtime>(
-            engine::Services{settings, web, files, device, tracker});
+            engine::Services{settings, transport ? transport : web, files, device, tracker});
         clk = std::make_unique<engine::testkit::ManualClock>(*rt);
         rt->RegisterScene("Scan", [](engine::Scene&) {});
         rt->RegisterScene("Contenuto", [](engine::Scene&) {});
