@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@ namespace engine {
 // An RGBA picture, 4 bytes a pixel, rows from the top.
 class Texture : public Live {
 public:
-    Texture(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height * 4) {}
+    // Throws std::invalid_argument for a negative size.
+    Texture(int width, int height)
+        : width_(Checked(width)),
+          height_(Checked(height)),
+          pixels_(std::size_t(width_) * std::size_t(height_) * 4) {}
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -24,6 +29,11 @@ public:
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
 
 private:
+    static int Checked(int side) {
+        if (side < 0) throw std::invalid_argument("a texture can't have a negative size");
+        return side;
+    }
+
     int width_, height_;
     std::vector<std::uint8_t> pixels_;
 };

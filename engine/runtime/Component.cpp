@@ -7,7 +7,8 @@
 namespace engine {
 
 SceneObject& Component::Object() const {
-    if (object_ == nullptr) throw MissingReference("MissingReference: the component is not on an object");
+    if (object_ == nullptr)
+        throw MissingReference("MissingReference: the component is not on an object");
     return *object_;
 }
 
@@ -25,6 +26,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (object_ == nullptr || !object_->ActiveInHierarchy() || destroyed_) return;
+    if (ObjectAccess::Building(*object_)) return;  // its hooks run when the build ends
     if (enabled) {
         ComponentAccess::Create(*this);
         ComponentAccess::Enable(*this);

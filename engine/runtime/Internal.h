@@ -2,6 +2,9 @@
 
 // Runtime-internal access to component hooks and state.
 
+#include <memory>
+#include <vector>
+
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
@@ -32,6 +35,8 @@ struct ComponentAccess {
         if (c.destroyed_) return;
         Disable(c);
         c.destroyed_ = true;
+        // a task must never outlive the component it belongs to
+        c.StopAllTasks();
         if (c.created_) Runtime::Guard([&] { c.OnDestroyed(); });
         c.Kill();
     }
@@ -41,11 +46,19 @@ struct ComponentAccess {
         Runtime::Guard([&] { c.OnStart(); });
     }
     static bool Ticks(const Component& c) { return c.started_ && c.liveEnabled_; }
-    static void Frame(Component& c) { Runtime::Guard([&] { c.OnFrame(); }); }
-    static void FixedStep(Component& c) { Runtime::Guard([&] { c.OnFixedStep(); }); }
+    static void Frame(Component& c) {
+        Runtime::Guard([&] { c.OnFrame(); });
+    }
+    static void FixedStep(Component& c) {
+        Runtime::Guard([&] { c.OnFixedStep(); });
+    }
     static bool Live(const Component& c) { return c.created_ && !c.destroyed_; }
-    static void Pause(Component& c, bool p) { Runtime::Guard([&] { c.OnPause(p); }); }
-    static void Focus(Component& c, bool f) { Runtime::Guard([&] { c.OnFocus(f); }); }
+    static void Pause(Component& c, bool p) {
+        Runtime::Guard([&] { c.OnPause(p); });
+    }
+    static void Focus(Component& c, bool f) {
+        Runtime::Guard([&] { c.OnFocus(f); });
+    }
     static void SetObject(Component& c, SceneObject* o) { c.object_ = o; }
     static void SetCloner(Component& c, std::unique_ptr<Component> (*cl)(const Component&)) {
         c.cloner_ = cl;
@@ -55,7 +68,24 @@ struct ComponentAccess {
 
 struct ObjectAccess {
     static void KillObject(SceneObject& o) { o.Kill(); }
-    static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
+    static void Activate(SceneObject& o) { o.BecameActive(); }
+    static bool Building(const SceneObject& o) { return o.scene_->building_; }
+    // Snapshots, for walks during which hooks may add or remove things.
+    static std::vector<Ref<Component>> ComponentRefs(const SceneObject& o) {
+        std::vector<Ref<Component>> out;
+        out.reserve(o.components_.size());
+        for (auto& c : o.components_) out.emplace_back(c.get());
+        return out;
+    }
+    static std::vector<Ref<SceneObject>> ChildRefs(const SceneObject& o) {
+        std::vector<Ref<SceneObject>> out;
+        out.reserve(o.children_.size());
+        for (auto& k : o.children_) out.emplace_back(k.get());
+        return out;
+    }
+    static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) {
+        return o.components_;
+    }
     // Takes the object out of its parent's (or the scene's) list.
     static std::unique_ptr<SceneObject> Detach(SceneObject& o) {
         auto& from = o.parent_ ? o.parent_->children_ : o.scene_->roots_;

@@ -19,7 +19,8 @@ void Write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
     auto& s = TheSinks();
     if (s.sinks.empty()) {
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", line.text.c_str());
+        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "",
+                     line.text.c_str());
         return;
     }
     // a sink may remove itself while being called

@@ -1,7 +1,9 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/runtime/Internal.h"
 #include "engine/runtime/Log.h"
@@ -13,6 +15,8 @@ namespace engine {
 
 namespace {
 Runtime* g_current = nullptr;
+
+std::int64_t ToNs(double seconds) { return std::llround(seconds * 1e9); }
 
 void LogFailure(std::exception_ptr error) {
     try {
@@ -32,11 +36,15 @@ Runtime::Runtime(Services services) : services_(std::move(services)) {
 }
 
 Runtime::~Runtime() {
-    scene_.reset();
-    // whatever still waits belongs to nobody now
-    for (auto& [id, rec] : tasks_) rec->handle.destroy();
-    tasks_.clear();
+    ClearScene();
     graveyard_.clear();
+    deadComponents_.clear();
+    // whatever still waits belongs to nobody now; a frame's destructors may
+    // call back in, so the table is emptied first
+    auto tasks = std::move(tasks_);
+    tasks_.clear();
+    for (auto& [id, rec] : tasks) rec->handle.destroy();
+    waits_.clear();
     g_current = nullptr;
 }
 
@@ -59,6 +67,10 @@ void Runtime::Bury(std::unique_ptr<SceneObject> object) {
     if (object) graveyard_.push_back(std::move(object));
 }
 
+void Runtime::Bury(std::unique_ptr<Component> component) {
+    if (component) deadComponents_.push_back(std::move(component));
+}
+
 // ---- scenes ----------------------------------------------------------------
 
 void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) {
@@ -70,16 +82,29 @@ void Runtime::LoadScene(const std::string& name) {
     pendingScene_ = name;
 }
 
+void Runtime::ClearScene() {
+    scene_->TearDown();
+    // what is left is dead: an empty scene takes its place before it goes
+    auto old = std::exchange(scene_, std::make_unique<Scene>(*this, ""));
+    old.reset();
+}
+
 void Runtime::SwitchScene() {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
-    auto old = std::move(scene_);
-    scene_ = std::make_unique<Scene>(*this, "");  // something to find while the old one goes
-    old.reset();
+    ClearScene();
     graveyard_.clear();
+    deadComponents_.clear();
     scene_ = std::make_unique<Scene>(*this, name);
     auto& build = builders_.at(name);
+    scene_->building_ = true;
     Guard([&] { build(*scene_); });
+    scene_->building_ = false;
+    // now that every field is set, the built objects come alive in order
+    std::vector<Ref<SceneObject>> roots;
+    for (auto& r : scene_->roots_) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (r && r->ActiveSelf()) ObjectAccess::Activate(*r);
 }
 
 // ---- frame loop ------------------------------------------------------------
@@ -95,14 +120,15 @@ std::vector<Ref<Component>> Runtime::LiveComponents() const {
 
 void Runtime::StartPending() {
     for (auto& c : LiveComponents())
-        if (c && ComponentAccess::NeedsStart(*c) && c->IsActiveAndEnabled()) ComponentAccess::Start(*c);
+        if (c && ComponentAccess::NeedsStart(*c) && c->IsActiveAndEnabled())
+            ComponentAccess::Start(*c);
 }
 
 void Runtime::RunFrame(double dt) {
     // 1. the clock
     ++frame_;
     frameTime_ = dt;
-    now_ += dt;
+    nowNs_ += ToNs(dt);
 
     // 2. a scene load asked for in the last frame
     if (!pendingScene_.empty()) SwitchScene();
@@ -113,18 +139,19 @@ void Runtime::RunFrame(double dt) {
     for (auto* p : pumps)
         if (p) Guard([&] { p->Pump(); });
 
-    // 4. fixed steps
+    // 4. fixed steps; a component that is new this frame starts first
     StartPending();
-    accumulator_ += dt;
-    // a little slack, so 0.1 s of frames holds exactly five 0.02 s steps
-    while (fixedStep_ > 0 && accumulator_ + 1e-9 >= fixedStep_) {
-        accumulator_ -= fixedStep_;
-        inFixedStep_ = true;
-        for (auto& c : LiveComponents())
-            if (c && ComponentAccess::Ticks(*c)) ComponentAccess::FixedStep(*c);
-        inFixedStep_ = false;
+    const std::int64_t stepNs = ToNs(fixedStep_);
+    if (stepNs > 0) {
+        accumulatorNs_ += ToNs(dt);
+        while (accumulatorNs_ >= stepNs) {
+            accumulatorNs_ -= stepNs;
+            inFixedStep_ = true;
+            for (auto& c : LiveComponents())
+                if (c && ComponentAccess::Ticks(*c)) ComponentAccess::FixedStep(*c);
+            inFixedStep_ = false;
+        }
     }
-    if (accumulator_ < 0) accumulator_ = 0;
 
     // 5. start, then frame
     StartPending();
@@ -139,6 +166,7 @@ void Runtime::RunFrame(double dt) {
     ResumeWaits(true);
 
     graveyard_.clear();
+    deadComponents_.clear();
 }
 
 void Runtime::SetPaused(bool paused) {
@@ -195,16 +223,20 @@ void Runtime::Finish(std::uint64_t id) {
     tasks_.erase(it);
     std::exception_ptr error = rec->handle.promise().error;
     std::vector<std::uint64_t> waiters = std::move(rec->waiters);
-    bool killed = rec->killed;
+    // a task stopped while running may still have run to its end
+    bool ended = rec->handle.done();
     // the frame goes first, so what the task owned is released before the line
     rec->handle.destroy();
     rec.reset();
-    if (error && !killed) LogFailure(error);
+    if (error) LogFailure(error);
     for (auto w : waiters) {
-        if (killed)
-            waits_.push_back(Wait{nextSeq_++, w, WaitKind::Ready, frame_, 0, {}});
-        else
+        // a task that ran to its end resumes its waiters in its final step; a
+        // stopped one lets them go on in the next resume phase, not inside
+        // whatever stopped it
+        if (ended)
             Resume(w);
+        else
+            waits_.push_back(Wait{nextSeq_++, w, WaitKind::Ready, frame_, 0, {}});
     }
 }
 
@@ -234,10 +266,12 @@ void Runtime::AddWait(Task::Handle h, Wait w) {
 void Runtime::WaitFrames(Task::Handle h) { AddWait(h, Wait{0, 0, WaitKind::Frame, 0, 0, {}}); }
 
 void Runtime::WaitSeconds(Task::Handle h, double seconds) {
-    AddWait(h, Wait{0, 0, WaitKind::Seconds, 0, now_ + seconds, {}});
+    AddWait(h, Wait{0, 0, WaitKind::Seconds, 0, nowNs_ + ToNs(seconds), {}});
 }
 
-void Runtime::WaitEndOfFrame(Task::Handle h) { AddWait(h, Wait{0, 0, WaitKind::EndOfFrame, 0, 0, {}}); }
+void Runtime::WaitEndOfFrame(Task::Handle h) {
+    AddWait(h, Wait{0, 0, WaitKind::EndOfFrame, 0, 0, {}});
+}
 
 void Runtime::WaitUntil(Task::Handle h, std::function<bool()> ready) {
     AddWait(h, Wait{0, 0, WaitKind::Until, 0, 0, std::move(ready)});
@@ -253,44 +287,52 @@ void Runtime::WaitTask(Task::Handle h, std::uint64_t awaited) {
 }
 
 void Runtime::ResumeWaits(bool endOfFrame) {
-    // Only waits that began before this phase count; they resume in the
-    // order in which they began to wait.
-    std::uint64_t limit = nextSeq_;
+    // Only waits that began before this phase count (those begun meanwhile
+    // land in the fresh list); they resume in the order they began to wait.
     std::vector<Wait> due;
     std::vector<Wait> keep;
+    keep.reserve(waits_.size());
     for (auto& w : waits_) {
+        if (!tasks_.count(w.task)) continue;  // its task has gone
         bool isDue = false;
-        if (w.seq < limit && tasks_.count(w.task)) {
-            switch (w.kind) {
-                case WaitKind::EndOfFrame: isDue = endOfFrame; break;
-                case WaitKind::Frame: isDue = !endOfFrame && w.frame < frame_; break;
-                case WaitKind::Seconds: isDue = !endOfFrame && w.frame < frame_ && now_ >= w.until; break;
-                case WaitKind::Ready: isDue = !endOfFrame; break;
-                case WaitKind::Until: isDue = false; break;  // checked below, in order
-            }
-        } else if (!tasks_.count(w.task)) {
-            continue;  // its task has gone
-        }
-        if (w.kind == WaitKind::Until && !endOfFrame) {
-            due.push_back(std::move(w));
-            continue;
+        switch (w.kind) {
+            case WaitKind::EndOfFrame:
+                isDue = endOfFrame;
+                break;
+            case WaitKind::Frame:
+                isDue = !endOfFrame && w.frame < frame_;
+                break;
+            case WaitKind::Seconds:
+                isDue = !endOfFrame && w.frame < frame_ && nowNs_ >= w.untilNs;
+                break;
+            case WaitKind::Ready:
+                isDue = !endOfFrame;
+                break;
+            case WaitKind::Until:
+                isDue = !endOfFrame;
+                break;  // asked below, in turn
         }
         (isDue ? due : keep).push_back(std::move(w));
     }
     waits_ = std::move(keep);
+    bool requeued = false;
     for (auto& w : due) {
         if (w.kind == WaitKind::Until) {
+            if (!tasks_.count(w.task)) continue;
             bool ready = false;
             Guard([&] { ready = w.ready(); });
-            if (!ready || !tasks_.count(w.task)) {
-                if (tasks_.count(w.task)) waits_.push_back(std::move(w));
+            if (!ready) {
+                waits_.push_back(std::move(w));
+                requeued = true;
                 continue;
             }
         }
         Resume(w.task);
     }
-    // waits re-queued above came before any added meanwhile
-    std::stable_sort(waits_.begin(), waits_.end(), [](const Wait& a, const Wait& b) { return a.seq < b.seq; });
+    // a wait asked again keeps its place before those begun meanwhile
+    if (requeued)
+        std::stable_sort(waits_.begin(), waits_.end(),
+                         [](const Wait& a, const Wait& b) { return a.seq < b.seq; });
 }
 
 }  // namespace engine

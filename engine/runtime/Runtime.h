@@ -39,11 +39,14 @@ public:
     // One frame of length dt, in the order the runtime promises.
     void RunFrame(double dt);
 
-    double Now() const { return now_; }
+    // Seconds since the runtime began, as of the current frame.
+    double Now() const { return double(nowNs_) / 1e9; }
     double FrameTime() const { return inFixedStep_ ? fixedStep_ : frameTime_; }
     std::uint64_t FrameCount() const { return frame_; }
     double FixedStep() const { return fixedStep_; }
     void SetFixedStep(double seconds) { fixedStep_ = seconds; }
+    // Whether the fixed-step phase is running right now.
+    bool InFixedStep() const { return inFixedStep_; }
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
@@ -71,6 +74,7 @@ public:
 
     // Objects destroyed this frame are freed at its end.
     void Bury(std::unique_ptr<SceneObject> object);
+    void Bury(std::unique_ptr<Component> component);
 
 private:
     struct TaskRecord {
@@ -87,7 +91,7 @@ private:
         std::uint64_t task;
         WaitKind kind;
         std::uint64_t frame;
-        double until = 0;
+        std::int64_t untilNs = 0;
         std::function<bool()> ready;
     };
 
@@ -97,6 +101,7 @@ private:
     void Kill(std::uint64_t id);
     void ResumeWaits(bool endOfFrame);
     void SwitchScene();
+    void ClearScene();
     void StartPending();
     std::vector<Ref<Component>> LiveComponents() const;
 
@@ -105,11 +110,14 @@ private:
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
 
-    double now_ = 0;
+    // Time is counted in whole nanoseconds, so that waits and fixed steps
+    // add up exactly: two frames of 0.05 s are a wait of 0.1 s.
+    std::int64_t nowNs_ = 0;
     double frameTime_ = 0;
     double fixedStep_ = 0.02;
-    double accumulator_ = 0;
+    std::int64_t accumulatorNs_ = 0;
     bool inFixedStep_ = false;
     std::uint64_t frame_ = 0;
     int targetFrameRate_ = -1;

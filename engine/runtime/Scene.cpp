@@ -9,27 +9,48 @@ namespace engine {
 
 namespace {
 
+// Hooks called from these walks may add, move or destroy objects, so every
+// walk goes over a snapshot and skips what has gone meanwhile.
 void DestroyTree(SceneObject& o) {
     // children first, so a parent's hooks still find its subtree gone cleanly
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) DestroyTree(o.GetChild(i));
-    for (auto& c : o.Components()) {
-        c->StopAllTasks();
-        ComponentAccess::Destroyed(*c);
-    }
+    for (auto& child : ObjectAccess::ChildRefs(o))
+        if (child) DestroyTree(*child);
+    for (auto& c : ObjectAccess::ComponentRefs(o))
+        if (c) ComponentAccess::Destroyed(*c);
     ObjectAccess::KillObject(o);
 }
 
 void DisableTree(SceneObject& o) {
     if (!o.ActiveInHierarchy()) return;
-    for (auto& c : o.Components()) ComponentAccess::Disable(*c);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) DisableTree(o.GetChild(i));
+    for (auto& c : ObjectAccess::ComponentRefs(o))
+        if (c) ComponentAccess::Disable(*c);
+    for (auto& child : ObjectAccess::ChildRefs(o))
+        if (child) DisableTree(*child);
+}
+
+std::vector<Ref<SceneObject>> RootRefs(const Scene& scene) {
+    std::vector<Ref<SceneObject>> out;
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) out.emplace_back(scene.GetRoot(i));
+    return out;
 }
 
 }  // namespace
 
-Scene::~Scene() {
-    for (auto& r : roots_) DisableTree(*r);
-    for (auto& r : roots_) DestroyTree(*r);
+Scene::~Scene() { TearDown(); }
+
+void Scene::TearDown() {
+    // Every component is disabled before the first one is destroyed. Hooks
+    // still find this scene; what they make in it goes the same way, until a
+    // round leaves nothing live behind.
+    for (int round = 0; round < 16; ++round) {
+        auto roots = RootRefs(*this);
+        std::erase_if(roots, [](const Ref<SceneObject>& r) { return !r; });
+        if (roots.empty()) return;
+        for (auto& r : roots)
+            if (r) DisableTree(*r);
+        for (auto& r : roots)
+            if (r) DestroyTree(*r);
+    }
 }
 
 SceneObject& Scene::Create(std::string name, SceneObject* parent, bool rect) {
@@ -53,40 +74,54 @@ SceneObject* Scene::Find(const std::string& name) const {
     return nullptr;
 }
 
-SceneObject* FindObject(const std::string& name) { return Runtime::Current().ActiveScene().Find(name); }
+SceneObject* FindObject(const std::string& name) {
+    return Runtime::Current().ActiveScene().Find(name);
+}
 
 namespace {
 
+struct CopyJob {
+    Scene& scene;
+    detail::RefRemap remap;
+    std::vector<Component*> attached;
+    SceneObject* top = nullptr;
+};
+
 // Builds the copy inactive, so that no hook runs before the whole tree and
 // all its components are in place.
-SceneObject& CopyTree(const SceneObject& src, SceneObject* parent, Scene& scene,
-                      std::vector<Component*>& attached) {
-    SceneObject& dst = scene.Create(src.Name(), parent);
+SceneObject& CopyTree(const SceneObject& src, SceneObject* parent, CopyJob& job) {
+    SceneObject& dst = job.scene.Create(src.Name(), parent);
     dst.SetActive(false);
+    if (job.top == nullptr) job.top = &dst;
+    job.remap.Add(src, dst);
     auto& dstComps = ObjectAccess::Components(dst);
     auto& comps = src.Components();
     for (std::size_t i = 0; i < comps.size(); ++i) {
         auto& c = *comps[i];
         if (!c.IsAlive()) continue;
-        std::unique_ptr<Component> copy;
         auto cloner = ComponentAccess::Cloner(c);
-        if (i == 0)
-            copy = static_cast<const Transform&>(c).CloneTransform();
-        else if (cloner)
-            copy = cloner(c);
-        else
-            continue;
+        if (i != 0 && !cloner) continue;
+        std::unique_ptr<Component> copy;
+        {
+            detail::RefRemap::Scope noting(job.remap);
+            if (i == 0)
+                copy = static_cast<const Transform&>(c).CloneTransform();
+            else
+                copy = cloner(c);
+        }
         ComponentAccess::SetObject(*copy, &dst);
         ComponentAccess::SetCloner(*copy, cloner);
-        attached.push_back(copy.get());
+        job.remap.Add(c, *copy);
+        job.attached.push_back(copy.get());
         if (i == 0)
             dstComps.front() = std::move(copy);
         else
             dstComps.push_back(std::move(copy));
     }
-    for (std::size_t i = 0; i < src.ChildCount(); ++i) {
-        SceneObject& child = CopyTree(src.GetChild(i), &dst, scene, attached);
-        child.SetActive(src.GetChild(i).ActiveSelf());
+    for (auto& child : ObjectAccess::ChildRefs(src)) {
+        if (!child) continue;
+        SceneObject& copied = CopyTree(*child, &dst, job);
+        copied.SetActive(child->ActiveSelf());
     }
     return dst;
 }
@@ -94,12 +129,26 @@ SceneObject& CopyTree(const SceneObject& src, SceneObject* parent, Scene& scene,
 }  // namespace
 
 SceneObject& Copy(const SceneObject& original, Transform* parent) {
-    Scene& scene = Runtime::Current().ActiveScene();
-    std::vector<Component*> attached;
+    if (!original.IsAlive())
+        throw MissingReference("MissingReference: the object to copy has been destroyed");
     SceneObject* parentObj = parent ? &parent->Object() : nullptr;
-    SceneObject& copy = CopyTree(original, parentObj, scene, attached);
-    for (auto* c : attached) ComponentAccess::Attached(*c);
-    copy.SetActive(original.ActiveSelf());
+    Scene& scene = parentObj ? parentObj->GetScene() : Runtime::Current().ActiveScene();
+    CopyJob job{scene, {}, {}};
+    try {
+        // made at the root first, then moved, so a copy into the original's
+        // own subtree does not copy itself
+        CopyTree(original, nullptr, job);
+        job.remap.Apply();
+        if (parentObj) job.top->SetParent(parentObj);
+    } catch (...) {
+        // a component that can't be copied: no half copy stays behind
+        if (job.top) Destroy(*job.top);
+        throw;
+    }
+    SceneObject& copy = *job.top;
+    Ref<SceneObject> made(copy);
+    for (auto* c : job.attached) ComponentAccess::Attached(*c);
+    if (made) made->SetActive(original.ActiveSelf());
     return copy;
 }
 

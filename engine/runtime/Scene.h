@@ -47,6 +47,10 @@ private:
     friend class Runtime;
     friend struct ObjectAccess;
 
+    // Disables, then destroys, every object; the scene stays the running one
+    // meanwhile, so hooks can still find its objects.
+    void TearDown();
+
     template <class F>
     static void Walk(SceneObject& o, F& f) {
         f(o);
@@ -56,6 +60,9 @@ private:
     Runtime* runtime_;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    // While its builder runs, objects collect their components and fields;
+    // the hooks run once the builder has returned.
+    bool building_ = false;
 };
 
 // Free functions that work on the running runtime's scene.

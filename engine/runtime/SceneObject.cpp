@@ -5,12 +5,14 @@
 #include "engine/runtime/Internal.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 std::unique_ptr<Component> MakeRectTransform();  // engine/ui
 
-SceneObject::SceneObject(Scene& scene, std::string name, bool rect) : scene_(&scene), name_(std::move(name)) {
+SceneObject::SceneObject(Scene& scene, std::string name, bool rect)
+    : scene_(&scene), name_(std::move(name)) {
     std::unique_ptr<Component> t = rect ? MakeRectTransform() : std::make_unique<Transform>();
     ComponentAccess::SetObject(*t, this);
     components_.push_back(std::move(t));
@@ -36,32 +38,25 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::BecameActive() {
-    // copy: a hook may add components or children
-    std::vector<Ref<Component>> comps;
-    for (auto& c : components_) comps.emplace_back(c.get());
-    for (auto& r : comps) {
+    if (scene_->building_) return;  // the scene's builder activates it when done
+    // snapshots: a hook may add or destroy components or children
+    for (auto& r : ObjectAccess::ComponentRefs(*this)) {
         if (!r || !ActiveInHierarchy()) continue;
         ComponentAccess::Create(*r);
         ComponentAccess::Enable(*r);
     }
-    std::vector<Ref<SceneObject>> kids;
-    for (auto& k : children_) kids.emplace_back(k.get());
-    for (auto& k : kids)
+    for (auto& k : ObjectAccess::ChildRefs(*this))
         if (k && k->active_ && ActiveInHierarchy()) k->BecameActive();
 }
 
 void SceneObject::BecameInactive() {
-    std::vector<Ref<Component>> comps;
-    for (auto& c : components_) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        if (!r) continue;
+    for (auto& r : ObjectAccess::ComponentRefs(*this)) {
+        if (!r || ActiveInHierarchy()) continue;
         ComponentAccess::Disable(*r);
         r->StopAllTasks();
     }
-    std::vector<Ref<SceneObject>> kids;
-    for (auto& k : children_) kids.emplace_back(k.get());
-    for (auto& k : kids)
-        if (k && k->active_) k->BecameInactive();
+    for (auto& k : ObjectAccess::ChildRefs(*this))
+        if (k && k->active_ && !ActiveInHierarchy()) k->BecameInactive();
 }
 
 SceneObject& SceneObject::GetChild(std::size_t index) const {
@@ -96,18 +91,24 @@ Component& SceneObject::Attach(std::unique_ptr<Component> c,
     ComponentAccess::SetObject(ref, this);
     ComponentAccess::SetCloner(ref, cloner);
     if (auto* t = dynamic_cast<Transform*>(&ref)) {
-        // a new transform (a RectTransform) takes the place of the old one
+        // a RectTransform takes the place of a plain transform; an object
+        // never has two transforms
         auto& old = static_cast<Transform&>(*components_.front());
+        if (dynamic_cast<ui::RectTransform*>(&old) || !dynamic_cast<ui::RectTransform*>(t))
+            throw std::logic_error("Can't add a second transform to '" + name_ + "'");
         t->localPosition = old.localPosition;
         t->localRotation = old.localRotation;
         t->localScale = old.localScale;
         ComponentAccess::Destroyed(old);
+        // whoever still holds the old one may use it until the frame ends
+        auto replaced = std::move(components_.front());
         components_.front() = std::move(c);
+        if (auto* rt = Runtime::TryCurrent()) rt->Bury(std::move(replaced));
     } else {
         components_.push_back(std::move(c));
     }
     ComponentAccess::Attached(ref);
-    if (ActiveInHierarchy()) {
+    if (ActiveInHierarchy() && !scene_->building_) {
         ComponentAccess::Create(ref);
         ComponentAccess::Enable(ref);
     }

@@ -43,8 +43,9 @@ public:
     T& AddComponent();
     template <class T>
     T* GetComponent() const;
-    // The first T on this object or, failing that, on its nearest active
-    // ancestor; inactive ancestors are passed over.
+    // The first T on this object or, failing that, on its nearest ancestor
+    // that has one; objects not active in the hierarchy (this one included)
+    // are passed over.
     template <class T>
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -78,7 +79,9 @@ std::unique_ptr<Component> Clone(const Component& c) {
 }
 
 template <class T>
-concept HasRequires = requires { typename T::Requires; };
+concept HasRequires = requires {
+    typename T::Requires;
+};
 
 template <class Tuple, std::size_t... I>
 void AddRequired(SceneObject& o, std::index_sequence<I...>);
@@ -105,10 +108,9 @@ T* SceneObject::GetComponent() const {
 
 template <class T>
 T* SceneObject::GetComponentInParent() const {
-    if (auto* t = GetComponent<T>()) return t;
-    for (auto* p = parent_; p; p = p->parent_) {
-        if (!p->ActiveInHierarchy()) continue;
-        if (auto* t = p->GetComponent<T>()) return t;
+    for (auto* o = this; o; o = o->parent_) {
+        if (!o->ActiveInHierarchy()) continue;
+        if (auto* t = o->GetComponent<T>()) return t;
     }
     return nullptr;
 }

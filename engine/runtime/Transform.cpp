@@ -17,6 +17,8 @@ Transform* Transform::Parent() const {
 
 std::size_t Transform::ChildCount() const { return Object().ChildCount(); }
 
-Transform& Transform::GetChild(std::size_t index) const { return Object().GetChild(index).GetTransform(); }
+Transform& Transform::GetChild(std::size_t index) const {
+    return Object().GetChild(index).GetTransform();
+}
 
 }  // namespace engine

@@ -29,7 +29,9 @@ public:
     Transform& GetChild(std::size_t index) const;
 
     // A detached copy of the same kind, for copying objects.
-    virtual std::unique_ptr<Transform> CloneTransform() const { return std::make_unique<Transform>(*this); }
+    virtual std::unique_ptr<Transform> CloneTransform() const {
+        return std::make_unique<Transform>(*this);
+    }
 };
 
 }  // namespace engine

@@ -29,7 +29,8 @@ std::vector<std::string> LogCapture::Infos() const {
 }
 
 bool LogCapture::Contains(const std::string& text) const {
-    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.text == text; });
 }
 
 }  // namespace engine::testkit
