@@ -38,6 +38,8 @@ void Component::SetEnabled(bool enabled) {
 TaskRef Component::StartTask(Task task) {
     if (object_ == nullptr || !object_->ActiveInHierarchy() || !IsAlive())
         throw std::logic_error("A task can't be started on a component whose object is inactive");
+    // it would outlive its owner
+    if (destroyed_) throw std::logic_error("A task can't be started on a destroyed component");
     return Object().GetScene().GetRuntime().Start(*this, std::move(task));
 }
 

@@ -22,8 +22,12 @@ namespace {
 // A platform service that only notes when the frame loop pumps it.
 class TracePump : public WebTransport {
 public:
+    std::function<void()> onPump;
     std::shared_ptr<WebTransfer> Start(const WebRequestSpec&) override { return nullptr; }
-    void Pump() override { Note("pump"); }
+    void Pump() override {
+        Note("pump");
+        if (onPump) onPump();
+    }
 };
 
 std::string At(const std::string& name) { return name + " @" + std::to_string(Time::FrameCount()); }
@@ -103,6 +107,29 @@ TEST(LifecycleFrame, OneFrameRunsItsPhasesInOrderAroundADeferredSceneLoad) {
         clk.Step(0.02);
         EXPECT_THAT(trace, ElementsAre("pump", "n.fixed", "n.frame", "next frame @3", "compose",
                                        "end of frame @3"));
+    }
+    g_trace = nullptr;
+}
+
+TEST(LifecycleFrame, AWaitForTheFramesEndBegunInThePlatformPhaseEndsThatFrame) {
+    Trace trace;
+    g_trace = &trace;
+    {
+        auto pump = std::make_shared<TracePump>();
+        Services services;
+        services.web = pump;
+        Runtime rt(services);
+        rt.SetFixedStep(0);
+        testkit::ManualClock clk(rt);
+        auto& r = rt.ActiveScene().Create("r").AddComponent<Recorder>();
+        // as a tracker report does when it starts a fade
+        pump->onPump = [&] {
+            if (Time::FrameCount() == 2) r.StartTask(WaitNote("fade step", true));
+        };
+        clk.Step(0.1);
+        trace.clear();
+        clk.Step(0.1);
+        EXPECT_THAT(trace, ElementsAre("pump", "r.frame", "fade step @2"));
     }
     g_trace = nullptr;
 }

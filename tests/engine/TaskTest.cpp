@@ -385,6 +385,13 @@ TEST_F(TaskTest, StartTaskRefusesAnInactiveObjectAndAnEmptyTask) {
     obj.SetActive(false);
     EXPECT_THROW(host.StartTask(std::move(moved)), std::logic_error);
     EXPECT_THAT(trace, IsEmpty());
+
+    // a component that is going can't take a task that would outlive it
+    auto& going = rt.ActiveScene().Create("going").AddComponent<Recorder>();
+    going.onDestroyed = [&] { going.StartTask(TwoSteps("late")); };
+    Destroy(going.Object());
+    EXPECT_THAT(logs.Errors(), ElementsAre("A task can't be started on a destroyed component"));
+    EXPECT_EQ(rt.RunningTaskCount(), 0u);
 }
 
 TEST_F(TaskTest, ManyTasksRunSideBySide) {

@@ -57,6 +57,19 @@ TEST(Euler, AnglesReadBackInTheNormalForm) {
     }
 }
 
+TEST(Euler, TheReadingIsTheSameTurnAlsoAtTheVerticals) {
+    // straight up or down, y and z turn about the same axis: any split will do
+    for (Vec3 set : {Vec3{90, 30, 40}, Vec3{-90, 30, 40}, Vec3{270, 10, 10}, Vec3{45, 100, 200}}) {
+        SCOPED_TRACE(::testing::Message() << set.x << "," << set.y << "," << set.z);
+        Quat q = Quat::Euler(set);
+        Vec3 read = q.ToEuler();
+        ExpectNormalForm(read);
+        Quat back = Quat::Euler(read);
+        for (Vec3 v : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}})
+            ExpectNear(back.Rotate(v), q.Rotate(v), 1e-5f);
+    }
+}
+
 TEST(Euler, TurnsAboutZThenXThenY) {
     // x before y: forward tipped down stays down
     ExpectNear(Quat::Euler({90, 90, 0}).Rotate({0, 0, 1}), {0, -1, 0});
