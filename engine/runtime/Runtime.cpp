@@ -308,9 +308,9 @@ void Runtime::ResumeWaits(bool endOfFrame) {
             case WaitKind::Ready:
                 isDue = !endOfFrame;
                 break;
-            case WaitKind::Until:
+            case WaitKind::Until:  // asked below, in turn
                 isDue = !endOfFrame;
-                break;  // asked below, in turn
+                break;
         }
         (isDue ? due : keep).push_back(std::move(w));
     }
