@@ -107,7 +107,7 @@ void CurlWeb::Drop(Active& a) {
     a.headers = nullptr;
 }
 
-std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& spec) {
+std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& desc) {
     auto transfer = std::make_shared<WebTransfer>();
     auto refuse = [&](std::string error) {
         refused_.push_back({transfer, std::move(error)});
@@ -120,7 +120,7 @@ std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& spec) {
     if (!a->easy) return refuse("libcurl could not make a transfer");
     CURL* e = a->easy;
 
-    curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(e, CURLOPT_URL, desc.url.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, a.get());
@@ -147,7 +147,7 @@ std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& spec) {
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.stallSeconds);
 
-    for (auto& [name, value] : spec.headers) {
+    for (auto& [name, value] : desc.headers) {
         // A line break would smuggle further header lines into the request.
         if (HasLineBreak(name) || HasLineBreak(value) || name.empty()) {
             Drop(*a);
@@ -160,7 +160,7 @@ std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& spec) {
         }
         a->headers = more;
     }
-    if (spec.method == WebMethod::Post) {
+    if (desc.method == WebMethod::Post) {
         // An empty body is sent as none at all (Content-Length: 0). "Expect:"
         // keeps curl from waiting on a 100 Continue for large bodies.
         auto* more = curl_slist_append(a->headers, "Expect:");
@@ -169,7 +169,7 @@ std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& spec) {
             return refuse("libcurl could not add a request header");
         }
         a->headers = more;
-        a->body = spec.body;
+        a->body = desc.body;
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(a->body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, a->body.c_str());

@@ -29,7 +29,7 @@ public:
     CurlWeb(const CurlWeb&) = delete;
     CurlWeb& operator=(const CurlWeb&) = delete;
 
-    std::shared_ptr<WebTransfer> Start(const WebRequestSpec& spec) override;
+    std::shared_ptr<WebTransfer> Start(const WebRequestSpec& desc) override;
     void Pump() override;
 
     // Transfers started and not yet completed or aborted.

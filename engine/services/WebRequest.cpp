@@ -36,29 +36,29 @@ std::string WebForm::Encode() const {
 }
 
 WebRequest WebRequest::Post(std::string url, const WebForm& form) {
-    WebRequestSpec spec;
-    spec.method = WebMethod::Post;
-    spec.url = std::move(url);
-    spec.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    spec.body = form.Encode();
-    return WebRequest(std::move(spec), Kind::Bytes, false);
+    WebRequestSpec desc;
+    desc.method = WebMethod::Post;
+    desc.url = std::move(url);
+    desc.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    desc.body = form.Encode();
+    return WebRequest(std::move(desc), Kind::Bytes, false);
 }
 
 WebRequest WebRequest::Get(std::string url) {
-    WebRequestSpec spec;
-    spec.url = std::move(url);
-    return WebRequest(std::move(spec), Kind::Bytes, false);
+    WebRequestSpec desc;
+    desc.url = std::move(url);
+    return WebRequest(std::move(desc), Kind::Bytes, false);
 }
 
 WebRequest WebRequest::GetPicture(std::string url, bool readable) {
-    WebRequestSpec spec;
-    spec.url = std::move(url);
-    return WebRequest(std::move(spec), Kind::Picture, readable);
+    WebRequestSpec desc;
+    desc.url = std::move(url);
+    return WebRequest(std::move(desc), Kind::Picture, readable);
 }
 
 WaitUntil WebRequest::Send() {
     if (transfer_) throw std::logic_error("a web request can be sent once");
-    transfer_ = Services::GetWeb().Start(spec_);
+    transfer_ = Services::GetWeb().Start(desc_);
     std::weak_ptr<WebTransfer> t = transfer_;
     return WaitUntil{[t] {
         auto p = t.lock();

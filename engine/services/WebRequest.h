@@ -47,8 +47,8 @@ public:
     // Starts the request through the running runtime's web service.
     [[nodiscard]] WaitUntil Send();
 
-    const WebRequestSpec& Spec() const { return spec_; }
-    const std::string& Url() const { return spec_.url; }
+    const WebRequestSpec& Description() const { return desc_; }
+    const std::string& Url() const { return desc_.url; }
     bool IsDone() const { return transfer_ && transfer_->done; }
     WebResult Result() const;
     // The failure's text; empty on success.
@@ -61,11 +61,11 @@ public:
     std::shared_ptr<Texture> Picture() const;
 
 private:
-    WebRequest(WebRequestSpec spec, Kind kind, bool readable)
-        : spec_(std::move(spec)), kind_(kind), readable_(readable) {}
+    WebRequest(WebRequestSpec desc, Kind kind, bool readable)
+        : desc_(std::move(desc)), kind_(kind), readable_(readable) {}
     void Finalize() const;
 
-    WebRequestSpec spec_;
+    WebRequestSpec desc_;
     Kind kind_;
     bool readable_;
     std::shared_ptr<WebTransfer> transfer_;

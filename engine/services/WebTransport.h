@@ -40,7 +40,7 @@ struct WebTransfer {
 // its next Pump() and never touches the object again.
 class WebTransport : public Pumped {
 public:
-    virtual std::shared_ptr<WebTransfer> Start(const WebRequestSpec& spec) = 0;
+    virtual std::shared_ptr<WebTransfer> Start(const WebRequestSpec& desc) = 0;
 };
 
 }  // namespace engine

@@ -38,11 +38,11 @@ std::size_t ScriptedWeb::InFlight() const {
                          [](const Pending& p) { return !p.transfer.expired(); });
 }
 
-std::shared_ptr<WebTransfer> ScriptedWeb::Start(const WebRequestSpec& spec) {
-    requests_.push_back({spec.method, spec.url, spec.headers, spec.body});
+std::shared_ptr<WebTransfer> ScriptedWeb::Start(const WebRequestSpec& desc) {
+    requests_.push_back({desc.method, desc.url, desc.headers, desc.body});
     auto transfer = std::make_shared<WebTransfer>();
     ScriptedAnswer answer;
-    auto it = answers_.find(spec.url);
+    auto it = answers_.find(desc.url);
     if (it == answers_.end() || it->second.empty()) {
         answer.result = WebResult::ConnectionError;
         answer.error = "Cannot resolve destination host";
@@ -52,7 +52,7 @@ std::shared_ptr<WebTransfer> ScriptedWeb::Start(const WebRequestSpec& spec) {
         answer = it->second.front();
         if (it->second.size() > 1) it->second.erase(it->second.begin());
     }
-    pending_.push_back({transfer, spec.url, std::move(answer), 0});
+    pending_.push_back({transfer, desc.url, std::move(answer), 0});
     pending_.back().framesLeft = pending_.back().answer.delayFrames;
     return transfer;
 }

@@ -356,10 +356,10 @@ TEST_F(CurlWebTest, ARequestReleasedMidFlightIsAborted) {
 }
 
 TEST_F(CurlWebTest, HeadersWithLineBreaksAreRefused) {
-    WebRequestSpec spec;
-    spec.url = server.Url("/n/1");
-    spec.headers.emplace_back("X-Code", "abc\r\nX-Injected: 1");
-    auto t = web->Start(spec);
+    WebRequestSpec desc;
+    desc.url = server.Url("/n/1");
+    desc.headers.emplace_back("X-Code", "abc\r\nX-Injected: 1");
+    auto t = web->Start(desc);
     web->Pump();
     ASSERT_TRUE(t->done);
     EXPECT_EQ(t->result, WebResult::ConnectionError);
@@ -442,9 +442,9 @@ TEST(CurlWebTls, AnUntrustedCertificateIsAConnectionError) {
     for (int i = 0; i < 5000 && !svr.is_running(); ++i) std::this_thread::sleep_for(1ms);
 
     CurlWeb web;
-    WebRequestSpec spec;
-    spec.url = "https://127.0.0.1:" + std::to_string(port) + "/";
-    auto t = web.Start(spec);
+    WebRequestSpec desc;
+    desc.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    auto t = web.Start(desc);
     for (int i = 0; i < 2000 && !t->done; ++i) {
         web.Pump();
         std::this_thread::sleep_for(1ms);
