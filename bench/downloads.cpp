@@ -2,21 +2,18 @@
 // the frame loop (CurlWeb pumped once a frame), against the curl program
 // fetching the same files with --parallel. Prints the ratio of the two.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "engine/backends/CurlWeb.h"
 #include "engine/engine.h"
 #include "engine/services/WebRequest.h"
+#include "engine/testing/LocalServer.h"
 
 extern char** environ;
 
@@ -33,20 +30,6 @@ std::string Url(int i) {
     return "http://127.0.0.1:" + std::to_string(port) + "/f/" + std::to_string(i);
 }
 
-// The server library listens with a backlog of 5; a burst of 40 connections
-// would wait for SYN retries. Widen it on the listening socket.
-void WidenBacklog(int listenPort) {
-    for (int fd = 3; fd < 1024; ++fd) {
-        sockaddr_in addr{};
-        socklen_t len = sizeof addr;
-        int listening = 0;
-        socklen_t optLen = sizeof listening;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) continue;
-        if (addr.sin_family != AF_INET || ntohs(addr.sin_port) != listenPort) continue;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) == 0 && listening)
-            ::listen(fd, 128);
-    }
-}
 
 struct Downloader : engine::Component {
     int completed = 0;
@@ -124,33 +107,22 @@ BENCHMARK(BM_CurlProgram)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
     for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         unsetenv(v);
 
     const std::string file(kFileSize, 'p');
-    httplib::Server server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    server.set_tcp_nodelay(true);
-    server.Get(R"(/f/(\d+))", [&](const httplib::Request&, httplib::Response& res) {
+    engine::testkit::LocalServer server;
+    server.Routes().Get(R"(/f/(\d+))", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(file, "application/octet-stream");
     });
-    port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) {
-        std::fprintf(stderr, "no port on 127.0.0.1\n");
-        return 1;
-    }
-    WidenBacklog(port);
-    std::thread serving([&] { server.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server.Start();
+    port = server.Port();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    server.stop();
-    serving.join();
+    server.Stop();
 
     if (frameLoopRuns > 0 && curlRuns > 0) {
         double a = frameLoopSeconds / frameLoopRuns, b = curlSeconds / curlRuns;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
+#include "engine/testing/LocalServer.h"
 #include "engine/backends/CurlWeb.h"
 #include "tests/content/ContentScreenFixture.h"
 
@@ -18,9 +18,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-// The server writes to connections the client may have dropped.
-const bool kNoSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 
 const std::string kClip0("clip zero\x00\x01\x02", 12);
 const std::string kClip1("clip one\xff\xfe", 10);
@@ -56,18 +53,14 @@ public:
             Record(req);
             res.set_content(kClip1, "video/mp4");
         });
-        svr_.new_task_queue = [] { return new httplib::ThreadPool(16); };
-        port_ = svr_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { svr_.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !svr_.is_running(); ++i) std::this_thread::sleep_for(1ms);
+        server_.Start(16);
     }
     ~BookServer() {
         Release();
-        svr_.stop();
-        thread_.join();
+        server_.Stop();
     }
 
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string Base() const { return server_.Base(); }
     void Release() {
         std::lock_guard lock(mutex_);
         released_ = true;
@@ -95,9 +88,8 @@ private:
         if (req.method == "POST") checks_.push_back(req);
     }
 
-    httplib::Server svr_;
-    int port_ = 0;
-    std::thread thread_;
+    engine::testkit::LocalServer server_;
+    httplib::Server& svr_ = server_.Routes();
     std::mutex mutex_;
     std::condition_variable cv_;
     bool released_ = false;
@@ -114,7 +106,6 @@ protected:
         transport = std::make_shared<engine::CurlWeb>();
     }
     void SetUp() override {
-        ASSERT_TRUE(kNoSigpipe);
         ContentScreenFixture::SetUp();
         content::Servers::first = server.Base();
     }

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "engine/services/WebRequest.h"
 #include "engine/testing/ManualClock.h"
 #include "engine/testing/ScriptedWeb.h"
+#include "engine/testing/LocalServer.h"
 #include "engine/testing/TempFiles.h"
 
 extern char** environ;
@@ -32,25 +32,6 @@ namespace {
 
 const std::string kPng = testkit::PngBytes(37, 21);
 const std::string kJpeg = testkit::JpegBytes(40, 30);
-
-// The test server writes to connections that the client has dropped; that
-// must not end the test program.
-const bool kNoSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-
-// The server library listens with a backlog of 5, so a burst of connections
-// would wait for SYN retries; widen it on the listening socket of `port`.
-void WidenBacklog(int port) {
-    for (int fd = 3; fd < 1024; ++fd) {
-        sockaddr_in addr{};
-        socklen_t len = sizeof addr;
-        int listening = 0;
-        socklen_t optLen = sizeof listening;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) continue;
-        if (addr.sin_family != AF_INET || ntohs(addr.sin_port) != port) continue;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) == 0 && listening)
-            ::listen(fd, 128);
-    }
-}
 
 // What the server saw of the last POST.
 struct SeenPost {
@@ -107,23 +88,15 @@ public:
                     return true;
                 });
         });
-        // Enough workers for every request of a test at once, even over kept-alive
-        // connections, and no Nagle pause between a head and its body.
-        svr_.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        svr_.set_tcp_nodelay(true);
-        port_ = svr_.bind_to_any_port("127.0.0.1");
-        WidenBacklog(port_);
-        thread_ = std::thread([this] { svr_.listen_after_bind(); });
-        for (int i = 0; i < 5000 && !svr_.is_running(); ++i) std::this_thread::sleep_for(1ms);
+        server_.Start();
     }
     ~LocalServer() {
         ReleaseSlow();
-        svr_.stop();
-        thread_.join();
+        server_.Stop();
     }
 
     std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(server_.Port()) + path;
     }
     SeenPost Post() {
         std::lock_guard lock(mutex_);
@@ -140,9 +113,8 @@ public:
     }
 
 private:
-    httplib::Server svr_;
-    int port_ = 0;
-    std::thread thread_;
+    testkit::LocalServer server_;
+    httplib::Server& svr_ = server_.Routes();
     std::mutex mutex_;
     std::condition_variable cv_;
     SeenPost post_;
@@ -193,7 +165,6 @@ Services WithWeb(std::shared_ptr<CurlWeb> web) {
 class CurlWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kNoSigpipe);
         // Nothing may leave this machine, whatever the environment says.
         for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(v);
@@ -431,15 +402,15 @@ TEST(CurlWebTls, AnUntrustedCertificateIsAConnectionError) {
     testkit::TempFiles temp;
     if (!MakeSelfSigned(temp.DataFolder()))
         GTEST_SKIP() << "no openssl program to make a certificate";
-    httplib::SSLServer svr((temp.DataFolder() + "/cert.pem").c_str(),
-                           (temp.DataFolder() + "/key.pem").c_str());
-    ASSERT_TRUE(svr.is_valid());
-    svr.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    auto tls = std::make_unique<httplib::SSLServer>((temp.DataFolder() + "/cert.pem").c_str(),
+                                                    (temp.DataFolder() + "/key.pem").c_str());
+    ASSERT_TRUE(tls->is_valid());
+    testkit::LocalServer svr(std::move(tls));
+    svr.Routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("secret", "text/plain");
     });
-    int port = svr.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { svr.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !svr.is_running(); ++i) std::this_thread::sleep_for(1ms);
+    svr.Start(4);
+    int port = svr.Port();
 
     CurlWeb web;
     WebRequestSpec desc;
@@ -449,8 +420,7 @@ TEST(CurlWebTls, AnUntrustedCertificateIsAConnectionError) {
         web.Pump();
         std::this_thread::sleep_for(1ms);
     }
-    svr.stop();
-    serving.join();
+    svr.Stop();
     ASSERT_TRUE(t->done);
     EXPECT_EQ(t->result, WebResult::ConnectionError);
     EXPECT_THAT(t->error, HasSubstr("certificate"));

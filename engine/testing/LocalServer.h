@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+namespace engine::testkit {
+
+// An HTTP server on 127.0.0.1, on a free port, serving from a thread of its
+// own: for tests and benchmarks only. Set the routes on Routes(), then Start().
+class LocalServer {
+public:
+    explicit LocalServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>());
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    httplib::Server& Routes() { return *server_; }
+    // Returns once the server accepts connections; throws when it can't bind.
+    void Start(int workers = 64);
+    void Stop();
+
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port>/"
+    std::string Base() const;
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace engine::testkit
