@@ -35,7 +35,7 @@ void TempFiles::WriteAll(const std::string& path, std::span<const std::uint8_t> 
     }
 }
 
-std::string TempFiles::Read(const std::string& path) const {
+std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -55,7 +48,7 @@ TEST_F(DiskFilesTest, WriteAllReplacesTheWholeFile) {
     auto path = files.DataFolder() + "/Resources";
     files.WriteAll(path, Bytes("a first, longer clip"));
     files.WriteAll(path, Bytes("second"));
-    EXPECT_EQ(Read(path), "second");
+    EXPECT_EQ(testkit::ReadFile(path), "second");
     EXPECT_EQ(Names(root / "data"), std::vector<std::string>{"Resources"});
 }
 
@@ -101,7 +94,7 @@ TEST_F(DiskFilesTest, AWriteThatFailsMidwayKeepsTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(threw);
-    EXPECT_EQ(Read(path), "the old clip");
+    EXPECT_EQ(testkit::ReadFile(path), "the old clip");
     EXPECT_EQ(Names(root / "data"), std::vector<std::string>{"Resources"});
 }
 

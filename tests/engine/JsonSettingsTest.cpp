@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void Write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
@@ -104,7 +97,7 @@ TEST_F(JsonSettingsTest, AnUnusableFileIsKeptAsideAndReported) {
             s.SetString("COD", "new");
             s.Save();
         }
-        EXPECT_EQ(Read(file.string() + ".corrupt"), text);
+        EXPECT_EQ(testkit::ReadFile(file.string() + ".corrupt"), text);
         EXPECT_EQ(JsonSettings(file).GetString("COD"), "new");
         EXPECT_EQ(logs.Errors().size(), 1u);
     }
@@ -116,8 +109,8 @@ TEST_F(JsonSettingsTest, AnEarlierCorruptFileIsNotOverwritten) {
     Write(file, "second bad");
     testkit::LogCapture logs;
     { JsonSettings s(file); }
-    EXPECT_EQ(Read(file.string() + ".corrupt"), "first bad");
-    EXPECT_EQ(Read(file.string() + ".corrupt.1"), "second bad");
+    EXPECT_EQ(testkit::ReadFile(file.string() + ".corrupt"), "first bad");
+    EXPECT_EQ(testkit::ReadFile(file.string() + ".corrupt.1"), "second bad");
 }
 
 TEST_F(JsonSettingsTest, AFailedSaveThrowsAndKeepsTheValuesPending) {
