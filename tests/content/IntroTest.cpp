@@ -130,6 +130,7 @@ struct AnswerCase {
     bool error;
     bool canvasHidden;
     bool scanHint;
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IntroAnswerTest : public IntroTest, public ::testing::WithParamInterface<AnswerCase> {};

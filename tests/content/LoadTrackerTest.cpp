@@ -89,6 +89,7 @@ struct ListCase {
     bool fails;                          // an error line ends the check task
     bool canvasHidden;
     std::string valori;  // the stored target list afterwards
+    friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TargetListTest : public LoadTrackerTest, public ::testing::WithParamInterface<ListCase> {};
