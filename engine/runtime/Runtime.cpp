@@ -45,6 +45,7 @@ Runtime::~Runtime() {
     tasks_.clear();
     for (auto& [id, rec] : tasks) rec->handle.destroy();
     waits_.clear();
+    endWaits_.clear();
     g_current = nullptr;
 }
 
@@ -260,7 +261,10 @@ void Runtime::AddWait(Task::Handle h, Wait w) {
     w.seq = nextSeq_++;
     w.task = h.promise().id;
     w.frame = frame_;
-    waits_.push_back(std::move(w));
+    if (w.kind == WaitKind::EndOfFrame)
+        endWaits_.emplace_back(w.seq, w.task);
+    else
+        waits_.push_back(std::move(w));
 }
 
 void Runtime::WaitFrames(Task::Handle h) { AddWait(h, Wait{0, 0, WaitKind::Frame, 0, 0, {}}); }
@@ -289,32 +293,40 @@ void Runtime::WaitTask(Task::Handle h, std::uint64_t awaited) {
 void Runtime::ResumeWaits(bool endOfFrame) {
     // Only waits that began before this phase count (those begun meanwhile
     // land in the fresh list); they resume in the order they began to wait.
-    std::vector<Wait> due;
-    std::vector<Wait> keep;
-    keep.reserve(waits_.size());
+    if (endOfFrame) {
+        // those begun meanwhile land in the fresh list and wait for the next frame's end
+        ending_.clear();
+        ending_.swap(endWaits_);
+        for (auto& [seq, task] : ending_) Resume(task);
+        return;
+    }
+    auto& due = due_;
+    auto& keep = spare_;
+    due.clear();
+    keep.clear();
     for (auto& w : waits_) {
-        if (!tasks_.count(w.task)) continue;  // its task has gone
+        // a wait whose task has gone is dropped when it comes due (Resume
+        // finds nothing), or here when it would wait on
         bool isDue = false;
         switch (w.kind) {
-            case WaitKind::EndOfFrame:
-                isDue = endOfFrame;
+            case WaitKind::EndOfFrame:  // kept apart, never here
                 break;
             case WaitKind::Frame:
-                isDue = !endOfFrame && w.frame < frame_;
+                isDue = w.frame < frame_;
                 break;
             case WaitKind::Seconds:
-                isDue = !endOfFrame && w.frame < frame_ && nowNs_ >= w.untilNs;
+                isDue = w.frame < frame_ && nowNs_ >= w.untilNs;
                 break;
             case WaitKind::Ready:
-                isDue = !endOfFrame;
-                break;
             case WaitKind::Until:  // asked below, in turn
-                isDue = !endOfFrame;
+                isDue = true;
                 break;
         }
+        if (!isDue && !tasks_.count(w.task)) continue;
         (isDue ? due : keep).push_back(std::move(w));
     }
-    waits_ = std::move(keep);
+    waits_.swap(keep);
+    keep.clear();
     bool requeued = false;
     for (auto& w : due) {
         if (w.kind == WaitKind::Until) {

@@ -124,6 +124,11 @@ private:
 
     std::unordered_map<std::uint64_t, std::unique_ptr<TaskRecord>> tasks_;
     std::vector<Wait> waits_;
+    // End-of-frame waits apart, so neither phase walks the other's: (seq, task).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> endWaits_;
+    // Scratch lists of the resume phases, kept so their memory is reused.
+    std::vector<Wait> due_, spare_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ending_;
     std::uint64_t nextTask_ = 1;
     std::uint64_t nextSeq_ = 1;
 };
