@@ -30,7 +30,6 @@ std::string Url(int i) {
     return "http://127.0.0.1:" + std::to_string(port) + "/f/" + std::to_string(i);
 }
 
-
 struct Downloader : engine::Component {
     int completed = 0;
     std::size_t bytes = 0;

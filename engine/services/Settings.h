@@ -11,7 +11,8 @@ public:
     virtual ~Settings() = default;
     virtual bool HasKey(const std::string& key) const = 0;
     // The stored text, or `fallback` when the key holds nothing.
-    virtual std::string GetString(const std::string& key, const std::string& fallback = "") const = 0;
+    virtual std::string GetString(const std::string& key,
+                                  const std::string& fallback = "") const = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     // Writes what is pending to disk.
     virtual void Save() = 0;

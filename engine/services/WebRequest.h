@@ -15,7 +15,9 @@ namespace engine {
 // Fields of a form, sent as application/x-www-form-urlencoded.
 class WebForm {
 public:
-    void AddField(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+    void AddField(std::string name, std::string value) {
+        fields_.emplace_back(std::move(name), std::move(value));
+    }
     bool Empty() const { return fields_.empty(); }
     std::string Encode() const;
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <httplib.h>
+
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <httplib.h>
 
 namespace engine::testkit {
 
@@ -12,7 +12,8 @@ namespace engine::testkit {
 // own: for tests and benchmarks only. Set the routes on Routes(), then Start().
 class LocalServer {
 public:
-    explicit LocalServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>());
+    explicit LocalServer(
+        std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>());
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;

@@ -15,7 +15,9 @@ public:
         auto it = values_.find(key);
         return it == values_.end() ? fallback : it->second;
     }
-    void SetString(const std::string& key, const std::string& value) override { values_[key] = value; }
+    void SetString(const std::string& key, const std::string& value) override {
+        values_[key] = value;
+    }
     void Save() override {
         saved_ = values_;
         ++saves_;

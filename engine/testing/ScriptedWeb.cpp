@@ -1,10 +1,10 @@
 #include "engine/testing/ScriptedWeb.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
-
-#include <stb_image_write.h>
 
 namespace engine::testkit {
 
@@ -77,10 +77,17 @@ void ScriptedWeb::Pump() {
         t->error = a.error;
         if (t->error.empty()) {
             switch (a.result) {
-                case WebResult::ConnectionError: t->error = "Cannot connect to destination host"; break;
-                case WebResult::ProtocolError: t->error = "HTTP/1.1 " + std::to_string(a.status) + " Error"; break;
-                case WebResult::DataProcessingError: t->error = "Data processing error"; break;
-                default: break;
+                case WebResult::ConnectionError:
+                    t->error = "Cannot connect to destination host";
+                    break;
+                case WebResult::ProtocolError:
+                    t->error = "HTTP/1.1 " + std::to_string(a.status) + " Error";
+                    break;
+                case WebResult::DataProcessingError:
+                    t->error = "Data processing error";
+                    break;
+                default:
+                    break;
             }
         }
         t->done = true;

@@ -14,10 +14,10 @@ struct ScriptedAnswer {
     WebResult result = WebResult::Success;
     std::string body;
     std::string contentType = "text/html; charset=UTF-8";
-    std::string error;     // for the failures; filled with a default when empty
+    std::string error;  // for the failures; filled with a default when empty
     long status = 200;
-    int delayFrames = 0;   // 0: completes in the first platform pump after the send
-    bool held = false;     // completes only after Release(url)
+    int delayFrames = 0;  // 0: completes in the first platform pump after the send
+    bool held = false;    // completes only after Release(url)
 };
 
 struct RecordedRequest {

@@ -9,7 +9,8 @@ namespace engine::testkit {
 
 TempFiles::TempFiles() {
     std::random_device rd;
-    folder_ = std::filesystem::temp_directory_path() / ("pagina-test-" + std::to_string(rd()) + std::to_string(rd()));
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pagina-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(folder_);
 }
 

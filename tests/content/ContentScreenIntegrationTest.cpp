@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/testing/LocalServer.h"
 #include "engine/backends/CurlWeb.h"
+#include "engine/testing/LocalServer.h"
 #include "tests/content/ContentScreenFixture.h"
 
 using namespace std::chrono_literals;

@@ -17,9 +17,9 @@
 #include "engine/backends/CurlWeb.h"
 #include "engine/engine.h"
 #include "engine/services/WebRequest.h"
+#include "engine/testing/LocalServer.h"
 #include "engine/testing/ManualClock.h"
 #include "engine/testing/ScriptedWeb.h"
-#include "engine/testing/LocalServer.h"
 #include "engine/testing/TempFiles.h"
 
 extern char** environ;
