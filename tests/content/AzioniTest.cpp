@@ -243,6 +243,21 @@ TEST(Azioni, FadeInOneLongFrameLeavesThePanelSwitchedOff) {
     EXPECT_FALSE(s.panel->blocksRaycasts);
 }
 
+TEST(Azioni, FadeEndsWhenSomethingElseShowsThePanel) {
+    CoverScene<Azioni> s;
+    s.Store("0f3a");
+    s.AnswerCheck("0f3a", "c.png[");
+    s.AnswerCover("c.png");
+    s.clk.Steps(3, 0.1);
+    ASSERT_NEAR(s.panel->alpha, 0.14, 1e-5);
+    s.panel->alpha = 1.5f;
+    s.clk.Step(0.1);
+    EXPECT_EQ(s.panel->alpha, 1.5f);  // left as it was found
+    EXPECT_TRUE(s.panel->interactable);
+    EXPECT_TRUE(s.panel->blocksRaycasts);
+    EXPECT_EQ(s.rt.RunningTaskCount(), 0u);
+}
+
 TEST(Azioni, TwoFadesAtOnceRestartFromZeroAndThenAddUp) {
     CoverScene<AzioniScanner> s;
     s.Store("0f3a");

@@ -215,3 +215,47 @@ TEST_F(ImgTargetHandlerTest, WithoutAzioniLostDoesNothingMoreAndFoundDoesNotPlay
 }
 
 }  // namespace
+
+TEST_F(ImgTargetHandlerTest, ANewPageShowsTheHintWhileAnotherIsTracked) {
+    AnswerCheck(kFirst, "", "cover.png[" + Entries({{"p0", "c0"}, {"p1", "c1"}}));
+    AnswerPicture(kFirst, "p0", 40, 60);
+    AnswerClip(kFirst, "c0", "zero");
+    AnswerClip(kFirst, "c1", "one");
+    engine::testkit::ScriptedAnswer late;
+    late.body = engine::testkit::PngBytes(40, 60);
+    late.contentType = "image/png";
+    late.held = true;
+    web->Answer(content::TargetAddress(kFirst, "p1"), late);
+    AddLoadTracker();
+    for (int i = 0; i < 4; ++i) Step(kDt);
+    Report(0, TargetStatus::Tracked);
+    ASSERT_FALSE(scan->ActiveSelf());
+    ASSERT_TRUE(Player(0).IsPlaying());
+
+    web->Release(content::TargetAddress(kFirst, "p1"));
+    Step(kDt);  // the picture arrives: page 1's target is made
+    Step(kDt);  // its handler starts with a lost report
+    EXPECT_TRUE(scan->ActiveSelf());
+    EXPECT_TRUE(Player(0).IsPlaying()) << "the tracked page plays on";
+    EXPECT_FALSE(Player(1).IsPlaying());
+}
+
+TEST_F(ImgTargetHandlerTest, ASurfaceWithoutAControllerEndsTheLostAtTheStop) {
+    // a template whose surface lacks the controller
+    auto& bare = rt->ActiveScene().Create("BareTemplate");
+    bare.AddComponent<engine::VideoPlayer>();
+    bare.AddComponent<engine::MeshRenderer>().GetMaterial().color = kTemplateColor;
+    AnswerBook(kFirst, "", {{"p0", "c0"}});
+    AddLoadTracker().Model = &bare;
+    Step(kDt);
+    Step(kDt);
+    Step(kDt);
+    logs.Clear();
+    scan->SetActive(false);
+    Step(kDt);  // first report: lost
+    EXPECT_TRUE(scan->ActiveSelf()) << "the hint came before the failing step";
+    EXPECT_THAT(logs.Errors(),
+                ElementsAre("MissingComponentException: there is no VideoController on Video"));
+    EXPECT_EQ(Colour(0), kTemplateColor) << "nothing after the failing step ran";
+    EXPECT_TRUE(Mesh(0).Enabled());
+}
