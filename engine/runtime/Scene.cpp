@@ -1,6 +1,7 @@
 #include "engine/runtime/Scene.h"
 
 #include <functional>
+#include <stdexcept>
 
 #include "engine/runtime/Internal.h"
 #include "engine/runtime/Runtime.h"
@@ -18,6 +19,9 @@ void DestroyTree(SceneObject& o) {
     for (auto& c : ObjectAccess::ComponentRefs(o))
         if (c) ComponentAccess::Destroyed(*c);
     ObjectAccess::KillObject(o);
+    // children a hook made under it meanwhile; nothing new can join a dead object
+    for (auto& child : ObjectAccess::ChildRefs(o))
+        if (child) DestroyTree(*child);
 }
 
 void DisableTree(SceneObject& o) {
@@ -54,6 +58,9 @@ void Scene::TearDown() {
 }
 
 SceneObject& Scene::Create(std::string name, SceneObject* parent, bool rect) {
+    if (parent && !parent->IsAlive())
+        throw std::logic_error("Can't create '" + name + "' under '" + parent->Name() +
+                               "': it has been destroyed");
     auto obj = std::make_unique<SceneObject>(*this, std::move(name), rect);
     SceneObject& ref = *obj;
     obj->parent_ = parent;
@@ -132,6 +139,9 @@ SceneObject& Copy(const SceneObject& original, Transform* parent) {
     if (!original.IsAlive())
         throw MissingReference("MissingReference: the object to copy has been destroyed");
     SceneObject* parentObj = parent ? &parent->Object() : nullptr;
+    if (parentObj && !parentObj->IsAlive())
+        throw std::logic_error("Can't copy '" + original.Name() + "' under '" + parentObj->Name() +
+                               "': it has been destroyed");
     Scene& scene = parentObj ? parentObj->GetScene() : Runtime::Current().ActiveScene();
     CopyJob job{scene, {}, {}};
     try {

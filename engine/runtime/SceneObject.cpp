@@ -21,9 +21,10 @@ SceneObject::SceneObject(Scene& scene, std::string name, bool rect)
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::ActiveInHierarchy() const {
+    // a dead ancestor counts: a hook may have made this object while it died
     for (auto* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return IsAlive();
+        if (!o->active_ || !o->IsAlive()) return false;
+    return true;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -65,6 +66,10 @@ SceneObject& SceneObject::GetChild(std::size_t index) const {
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
+    if (!IsAlive()) throw std::logic_error("Can't move '" + name_ + "': it has been destroyed");
+    if (parent && !parent->IsAlive())
+        throw std::logic_error("Can't move '" + name_ + "' under '" + parent->name_ +
+                               "': it has been destroyed");
     if (parent == parent_) return;
     for (auto* p = parent; p; p = p->parent_)
         if (p == this) throw std::logic_error("an object can't be its own ancestor");
@@ -78,6 +83,7 @@ void SceneObject::SetParent(SceneObject* parent) {
             break;
         }
     }
+    if (!self) throw std::logic_error("'" + name_ + "' is not in its parent's list");
     parent_ = parent;
     (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
     bool nowActive = ActiveInHierarchy();

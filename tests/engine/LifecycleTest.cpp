@@ -274,6 +274,47 @@ TEST_F(LifecycleTest, HooksMayChangeTheHierarchyWhileTheRuntimeWalksIt) {
     EXPECT_THAT(logs.Errors(), IsEmpty());
 }
 
+TEST_F(LifecycleTest, AChildMadeWhileItsParentIsDestroyedGoesWithIt) {
+    auto& p = Add("p");
+    Ref<Recorder> made;
+    p.onDestroyed = [&] {
+        auto& k = Add("k", &p.Object());
+        k.StartTask(Owning("k's task", 100));
+        k.onDisabled = [&k] {
+            Note(k.Object().ActiveInHierarchy() ? "k still active" : "k inactive");
+        };
+        made = k;
+    };
+    trace.clear();
+    Destroy(p.Object());
+    EXPECT_FALSE(made);
+    EXPECT_EQ(rt.RunningTaskCount(), 0u);
+    EXPECT_THAT(trace,
+                ElementsAre("p.disabled", "p.destroyed", "k.attached", "k.created", "k.enabled",
+                            "k.disabled", "k inactive", "k's task released", "k.destroyed"));
+    clk.Step(0.02);
+    EXPECT_THAT(logs.Errors(), IsEmpty());
+}
+
+TEST_F(LifecycleTest, MovingUnderAnInactiveParentAndBackSwitchesTheObject) {
+    auto& off = rt.ActiveScene().Create("off");
+    off.SetActive(false);
+    auto& m = Add("m");
+    m.StartTask(Owning("m's task", 100));
+    clk.Step(0.02);
+    trace.clear();
+
+    m.Object().SetParent(&off);
+    EXPECT_FALSE(m.Object().ActiveInHierarchy());
+    EXPECT_EQ(rt.RunningTaskCount(), 0u);
+    clk.Step(0.02);
+    m.Object().SetParent(nullptr);
+    EXPECT_TRUE(m.Object().ActiveInHierarchy());
+    clk.Step(0.02);
+    EXPECT_THAT(trace,
+                ElementsAre("m.disabled", "m's task released", "m.enabled", "m.fixed", "m.frame"));
+}
+
 TEST_F(LifecycleTest, TeardownHooksMayDestroyAndCreateObjects) {
     rt.RegisterScene("s", [](Scene& s) {
         auto& a = s.Create("a").AddComponent<Recorder>();

@@ -185,6 +185,22 @@ TEST_F(SceneTest, ARefIsFalseWhenUnsetOrDestroyedAndThenThrows) {
     clk.Step(0.02);
 }
 
+TEST_F(SceneTest, NothingGoesUnderOrMovesADestroyedObject) {
+    auto& dead = scene().Create("dead");
+    auto& live = scene().Create("live");
+    auto& tpl = scene().Create("tpl");
+    Destroy(dead);
+    EXPECT_THROW(scene().Create("made", &dead), std::logic_error);
+    EXPECT_THROW(Copy(tpl, &dead.GetTransform()), std::logic_error);
+    EXPECT_THROW(dead.SetParent(&live), std::logic_error);
+    EXPECT_THROW(live.SetParent(&dead), std::logic_error);
+    EXPECT_EQ(dead.ChildCount(), 0u);
+    EXPECT_EQ(live.ChildCount(), 0u);
+    EXPECT_EQ(live.Parent(), nullptr);
+    EXPECT_EQ(scene().RootCount(), 2u);  // no half copy at the root either
+    clk.Step(0.02);
+}
+
 TEST_F(SceneTest, FindObjectFindsOnlyActiveObjectsDepthFirst) {
     auto& a = scene().Create("a");
     auto& target = scene().Create("x", &a);
