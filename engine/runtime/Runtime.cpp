@@ -223,21 +223,21 @@ void Runtime::Finish(std::uint64_t id) {
     auto rec = std::move(it->second);
     tasks_.erase(it);
     std::exception_ptr error = rec->handle.promise().error;
-    std::vector<std::uint64_t> waiters = std::move(rec->waiters);
+    auto waiters = std::move(rec->waiters);
     // a task stopped while running may still have run to its end
     bool ended = rec->handle.done();
     // the frame goes first, so what the task owned is released before the line
     rec->handle.destroy();
     rec.reset();
     if (error) LogFailure(error);
-    for (auto w : waiters) {
+    for (auto [seq, w] : waiters) {
         // a task that ran to its end resumes its waiters in its final step; a
         // stopped one lets them go on in the next resume phase, not inside
         // whatever stopped it
         if (ended)
             Resume(w);
         else
-            waits_.push_back(Wait{nextSeq_++, w, WaitKind::Ready, frame_, 0, {}});
+            InsertWait(Wait{seq, w, WaitKind::Ready, frame_, 0, {}});
     }
 }
 
@@ -264,7 +264,13 @@ void Runtime::AddWait(Task::Handle h, Wait w) {
     if (w.kind == WaitKind::EndOfFrame)
         endWaits_.emplace_back(w.seq, w.task);
     else
-        waits_.push_back(std::move(w));
+        InsertWait(std::move(w));
+}
+
+void Runtime::InsertWait(Wait w) {
+    auto at = std::upper_bound(waits_.begin(), waits_.end(), w.seq,
+                               [](std::uint64_t seq, const Wait& o) { return seq < o.seq; });
+    waits_.insert(at, std::move(w));
 }
 
 void Runtime::WaitFrames(Task::Handle h) { AddWait(h, Wait{0, 0, WaitKind::Frame, 0, 0, {}}); }
@@ -287,7 +293,7 @@ void Runtime::WaitTask(Task::Handle h, std::uint64_t awaited) {
         AddWait(h, Wait{0, 0, WaitKind::Ready, 0, 0, {}});
         return;
     }
-    it->second->waiters.push_back(h.promise().id);
+    it->second->waiters.emplace_back(nextSeq_++, h.promise().id);
 }
 
 void Runtime::ResumeWaits(bool endOfFrame) {
@@ -327,24 +333,19 @@ void Runtime::ResumeWaits(bool endOfFrame) {
     }
     waits_.swap(keep);
     keep.clear();
-    bool requeued = false;
     for (auto& w : due) {
         if (w.kind == WaitKind::Until) {
             if (!tasks_.count(w.task)) continue;
             bool ready = false;
             Guard([&] { ready = w.ready(); });
             if (!ready) {
-                waits_.push_back(std::move(w));
-                requeued = true;
+                // asked again, it keeps its place before those begun meanwhile
+                InsertWait(std::move(w));
                 continue;
             }
         }
         Resume(w.task);
     }
-    // a wait asked again keeps its place before those begun meanwhile
-    if (requeued)
-        std::stable_sort(waits_.begin(), waits_.end(),
-                         [](const Wait& a, const Wait& b) { return a.seq < b.seq; });
 }
 
 }  // namespace engine

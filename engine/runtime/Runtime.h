@@ -83,7 +83,8 @@ private:
         std::weak_ptr<const void> ownerAlive;
         bool running = false;
         bool killed = false;
-        std::vector<std::uint64_t> waiters;
+        // (seq, task): each waiter keeps its place from when it began to wait
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> waiters;
     };
     enum class WaitKind { Frame, Seconds, EndOfFrame, Until, Ready };
     struct Wait {
@@ -96,6 +97,8 @@ private:
     };
 
     void AddWait(Task::Handle h, Wait w);
+    // Keeps waits_ ordered by sequence.
+    void InsertWait(Wait w);
     void Resume(std::uint64_t id);
     void Finish(std::uint64_t id);
     void Kill(std::uint64_t id);

@@ -221,6 +221,21 @@ TEST_F(TaskTest, StopAllTasksEndsTasksWhereverTheyWait) {
     EXPECT_FALSE(forever.IsDone());
 }
 
+TEST_F(TaskTest, WaitersOfStoppedTasksResumeInTheOrderTheyBeganToWait) {
+    auto& other = rt.ActiveScene().Create("other").AddComponent<Host>();
+    TaskRef first = other.StartTask(WaitOnce("first", Seconds{100}));
+    TaskRef second = other.StartTask(WaitOnce("second", Seconds{100}));
+    host.StartTask(WaitOnce("on first", first));
+    host.StartTask(WaitOnce("next frame", NextFrame{}));
+    host.StartTask(WaitOnce("on second", second));
+    trace.clear();
+    other.StopAllTasks();
+    clk.Step(0.02);
+    EXPECT_THAT(trace, ElementsAre("first released", "second released", "on first @1",
+                                   "on first released", "next frame @1", "next frame released",
+                                   "on second @1", "on second released"));
+}
+
 Task Stopper(Component* self) {
     Probe owned("stopper");
     co_await NextFrame{};
