@@ -19,8 +19,9 @@ void Write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
     auto& s = TheSinks();
     if (s.sinks.empty()) {
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "",
-                     line.text.c_str());
+        // the line exactly as given, whatever its level
+        std::fwrite(line.text.data(), 1, line.text.size(), stderr);
+        std::fputc('\n', stderr);
         return;
     }
     // a sink may remove itself while being called

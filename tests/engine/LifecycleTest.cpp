@@ -385,4 +385,11 @@ TEST(Log, WritesEachLineExactlyAsGiven) {
     EXPECT_EQ(logs.Texts().back(), "after");
 }
 
+TEST(Log, WithNoSinkALineGoesToStandardErrorAsGiven) {
+    ::testing::internal::CaptureStderr();
+    Log::Error("Error: clip");
+    Log::Info("Carico Dati");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: clip\nCarico Dati\n");
+}
+
 }  // namespace
