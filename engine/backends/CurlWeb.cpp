@@ -12,7 +12,10 @@ namespace engine {
 // What curl writes into while a transfer runs. It belongs to the transport,
 // so a caller letting go of its WebTransfer never leaves curl a dangling
 // buffer; the results move into the caller's object only when it is done.
+// Its destructor takes the handle out of the transfer set before freeing it,
+// so no path can leave curl holding a pointer into a freed record.
 struct CurlWeb::Active {
+    CURLM* multi = nullptr;  // set once the handle is in the transfer set
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::weak_ptr<WebTransfer> owner;
@@ -21,6 +24,17 @@ struct CurlWeb::Active {
     std::string statusLine;
     std::string contentType;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    Active() = default;
+    Active(const Active&) = delete;
+    Active& operator=(const Active&) = delete;
+    ~Active() {
+        if (easy) {
+            if (multi) curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headers);
+    }
 };
 
 namespace {
@@ -62,13 +76,17 @@ std::string StatusLine(CURL* easy, const std::string& captured, long status) {
 
 }  // namespace
 
-std::size_t CurlWeb::OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+// The callbacks run inside libcurl's C frames, which no exception may cross:
+// any failure returns 0, and curl ends the transfer with a write error.
+std::size_t CurlWeb::OnBody(char* data, std::size_t size, std::size_t count, void* user) try {
     auto* a = static_cast<Active*>(user);
     a->received.insert(a->received.end(), data, data + size * count);
     return size * count;
+} catch (...) {
+    return 0;
 }
 
-std::size_t CurlWeb::OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+std::size_t CurlWeb::OnHeader(char* data, std::size_t size, std::size_t count, void* user) try {
     auto* a = static_cast<Active*>(user);
     std::string_view line(data, size * count);
     if (line.substr(0, 5) == "HTTP/") {
@@ -81,6 +99,8 @@ std::size_t CurlWeb::OnHeader(char* data, std::size_t size, std::size_t count, v
         a->contentType = Trim(line.substr(13));
     }
     return size * count;
+} catch (...) {
+    return 0;
 }
 
 CurlWeb::CurlWeb() : CurlWeb(Options{}) {}
@@ -92,19 +112,8 @@ CurlWeb::CurlWeb(Options options) : options_(options) {
 }
 
 CurlWeb::~CurlWeb() {
-    for (auto& a : active_) Drop(*a);
     active_.clear();
     curl_multi_cleanup(multi_);
-}
-
-void CurlWeb::Drop(Active& a) {
-    if (a.easy) {
-        curl_multi_remove_handle(multi_, a.easy);
-        curl_easy_cleanup(a.easy);
-        a.easy = nullptr;
-    }
-    curl_slist_free_all(a.headers);
-    a.headers = nullptr;
 }
 
 std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& desc) {
@@ -128,6 +137,11 @@ std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& desc) {
     curl_easy_setopt(e, CURLOPT_HEADERDATA, a.get());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "pagina");
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Letting go of a transfer while its host name is being resolved must not
+    // make the frame loop wait for the resolver thread.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
 
     // Only the web, also after a redirect; the peer's certificate and name are checked.
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -149,25 +163,17 @@ std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& desc) {
 
     for (auto& [name, value] : desc.headers) {
         // A line break would smuggle further header lines into the request.
-        if (HasLineBreak(name) || HasLineBreak(value) || name.empty()) {
-            Drop(*a);
+        if (HasLineBreak(name) || HasLineBreak(value) || name.empty())
             return refuse("Invalid request header");
-        }
         auto* more = curl_slist_append(a->headers, (name + ": " + value).c_str());
-        if (!more) {
-            Drop(*a);
-            return refuse("libcurl could not add a request header");
-        }
+        if (!more) return refuse("libcurl could not add a request header");
         a->headers = more;
     }
     if (desc.method == WebMethod::Post) {
         // An empty body is sent as none at all (Content-Length: 0). "Expect:"
         // keeps curl from waiting on a 100 Continue for large bodies.
         auto* more = curl_slist_append(a->headers, "Expect:");
-        if (!more) {
-            Drop(*a);
-            return refuse("libcurl could not add a request header");
-        }
+        if (!more) return refuse("libcurl could not add a request header");
         a->headers = more;
         a->body = desc.body;
         curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -178,11 +184,14 @@ std::shared_ptr<WebTransfer> CurlWeb::Start(const WebRequestSpec& desc) {
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
 
+    // Recorded first, so nothing that throws after the handle joins the set
+    // can free the record curl writes into.
+    Active& started = *active_.emplace_back(std::move(a));
     if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-        Drop(*a);
+        active_.pop_back();
         return refuse("libcurl could not start the transfer");
     }
-    active_.push_back(std::move(a));
+    started.multi = multi_;
     return transfer;
 }
 
@@ -197,11 +206,7 @@ void CurlWeb::Pump() {
     refused_.clear();
 
     // Abort what nobody waits for any more.
-    std::erase_if(active_, [this](const std::unique_ptr<Active>& a) {
-        if (!a->owner.expired()) return false;
-        Drop(*a);
-        return true;
-    });
+    std::erase_if(active_, [](const std::unique_ptr<Active>& a) { return a->owner.expired(); });
 
     int running = 0;
     curl_multi_perform(multi_, &running);
@@ -233,7 +238,6 @@ void CurlWeb::Pump() {
             }
             t->done = true;
         }
-        Drop(a);
         active_.erase(it);
     }
 }

@@ -42,7 +42,6 @@ private:
         std::string error;
     };
 
-    void Drop(Active& a);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
 

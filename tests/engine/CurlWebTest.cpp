@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "engine/backends/CurlWeb.h"
@@ -23,6 +25,32 @@
 #include "engine/testing/TempFiles.h"
 
 extern char** environ;
+
+// Allocations on this thread larger than this fail (0: none fail), so a test
+// can make a libcurl callback run out of memory.
+thread_local std::size_t tlAllocLimit = 0;
+
+// Every plain form is replaced, so each allocation is freed by its own kind.
+void* operator new(std::size_t n) {
+    if (tlAllocLimit != 0 && n > tlAllocLimit) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -59,6 +87,9 @@ public:
         });
         svr_.Get("/garbage", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("\x89PNG this is no picture", "image/png");
+        });
+        svr_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(4 << 20, 'x'), "application/octet-stream");
         });
         svr_.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("answer " + req.matches[1].str(), "text/plain");
@@ -324,6 +355,37 @@ TEST_F(CurlWebTest, ARequestReleasedMidFlightIsAborted) {
     server.ReleaseSlow();
     auto after = Fetch(WebRequest::Get(server.Url("/n/7")));
     EXPECT_EQ(after.text, "answer 7");
+}
+
+TEST_F(CurlWebTest, RequestsCompleteWhenTheirAnswersArriveNotInTheOrderStarted) {
+    Outcome held, quick;
+    fetcher.StartTask(fetcher.Run(WebRequest::Get(server.Url("/slow")), &held));
+    fetcher.StartTask(fetcher.Run(WebRequest::Get(server.Url("/n/2")), &quick));
+    ASSERT_TRUE(RunUntil([&] { return quick.done; }));
+    EXPECT_EQ(quick.text, "answer 2");
+    EXPECT_FALSE(held.done);
+
+    server.ReleaseSlow();
+    ASSERT_TRUE(RunUntil([&] { return held.done; }));
+    EXPECT_EQ(held.result, WebResult::Success);
+    EXPECT_EQ(held.text, "first piece");
+    EXPECT_GT(held.frame, quick.frame);
+}
+
+TEST_F(CurlWebTest, ABodyThatCannotBeStoredEndsThatTransferWithAnError) {
+    Outcome out;
+    fetcher.StartTask(fetcher.Run(WebRequest::Get(server.Url("/big")), &out));
+    tlAllocLimit = 1 << 20;
+    bool answered = RunUntil([&] { return out.done; });
+    tlAllocLimit = 0;
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(out.result, WebResult::ConnectionError);
+    EXPECT_NE(out.error, "");
+    EXPECT_EQ(out.bytes, 0u);
+    EXPECT_EQ(web->InFlight(), 0u);
+
+    auto after = Fetch(WebRequest::Get(server.Url("/n/3")));
+    EXPECT_EQ(after.text, "answer 3");
 }
 
 TEST_F(CurlWebTest, HeadersWithLineBreaksAreRefused) {
