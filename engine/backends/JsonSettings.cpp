@@ -1,8 +1,11 @@
 #include "engine/backends/JsonSettings.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/backends/AtomicFile.h"
@@ -12,16 +15,92 @@ namespace engine {
 
 namespace {
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = s[i];
+        std::size_t more = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (s.size() - i - 1 < more) return false;
+        for (std::size_t k = 1; k <= more; ++k) {
+            unsigned char b = s[i + k];
+            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+// A value may hold any bytes (a code scanned from print): UTF-8 is kept as a
+// JSON text, anything else as an array of its byte values.
+nlohmann::json ToJson(const std::string& value) {
+    if (IsUtf8(value)) return value;
+    auto bytes = nlohmann::json::array();
+    for (unsigned char c : value) bytes.push_back(int(c));
+    return bytes;
+}
+
 std::map<std::string, std::string> Parse(const std::string& text) {
     auto json = nlohmann::json::parse(text);
     if (!json.is_object()) throw std::runtime_error("not a JSON object");
     std::map<std::string, std::string> values;
     for (auto& [key, value] : json.items()) {
-        if (!value.is_string())
-            throw std::runtime_error("the value of \"" + key + "\" is not a text");
-        values[key] = value.get<std::string>();
+        auto bad = [&key] {
+            return std::runtime_error("the value of \"" + key + "\" is not a text");
+        };
+        if (value.is_string()) {
+            values[key] = value.get<std::string>();
+        } else if (value.is_array()) {
+            std::string bytes;
+            for (auto& b : value) {
+                if (!b.is_number_integer() || b.get<long long>() < 0 || b.get<long long>() > 255)
+                    throw bad();
+                bytes += char(b.get<int>());
+            }
+            values[key] = std::move(bytes);
+        } else {
+            throw bad();
+        }
     }
     return values;
+}
+
+// Reads the whole file; an error names the failing call's reason.
+std::string ReadWhole(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::strerror(errno));
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            throw std::runtime_error(std::strerror(err));
+        }
+        if (n == 0) break;
+        text.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 // A free name beside `file` for keeping a bad file, so no earlier one is lost.
@@ -50,13 +129,20 @@ void JsonSettings::Load() {
     auto status = std::filesystem::status(file_, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;
 
+    std::string text;
+    try {
+        text = ReadWhole(file_);
+    } catch (const std::exception& e) {
+        // Maybe only for now (permissions, a failing disk): the file stays
+        // where it is, and no save may replace it.
+        blocked_ = "it cannot be read (" + std::string(e.what()) + ")";
+        Log::Error("Settings file " + file_.string() + " " + blocked_ +
+                   "; starting with empty settings");
+        return;
+    }
     std::string reason;
     try {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) throw std::runtime_error("it cannot be opened");
-        std::stringstream text;
-        text << in.rdbuf();
-        values_ = Parse(text.str());
+        values_ = Parse(text);
         return;
     } catch (const std::exception& e) {
         reason = e.what();
@@ -64,6 +150,7 @@ void JsonSettings::Load() {
     values_.clear();
     auto aside = AsideName(file_);
     std::filesystem::rename(file_, aside, ec);
+    if (ec) blocked_ = "it is unusable and could not be moved aside (" + ec.message() + ")";
     Log::Error("Settings file " + file_.string() + " is unusable (" + reason + "); " +
                (ec ? "could not move it aside: " + ec.message() : "kept as " + aside.string()) +
                "; starting with empty settings");
@@ -84,9 +171,23 @@ void JsonSettings::SetString(const std::string& key, const std::string& value) {
 }
 
 void JsonSettings::Save() {
+    if (!blocked_.empty()) {
+        // The file we could not load is never overwritten; once it is gone
+        // the values can be written.
+        std::error_code ec;
+        auto status = std::filesystem::symlink_status(file_, ec);
+        if (status.type() != std::filesystem::file_type::not_found) {
+            std::string message = "Could not write " + file_.string() + ": " + blocked_;
+            Log::Error(message);
+            throw std::runtime_error(message);
+        }
+        blocked_.clear();
+    }
     std::string text;
     try {
-        text = nlohmann::json(values_).dump(2) + "\n";
+        auto json = nlohmann::json::object();
+        for (auto& [key, value] : values_) json[key] = ToJson(value);
+        text = json.dump(2) + "\n";
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error("Could not write " + file_.string() + ": " + e.what());
     }

@@ -13,8 +13,10 @@ namespace engine {
 class JsonSettings : public Settings {
 public:
     // Loads `file`. A missing file is an empty store. A file that cannot be
-    // read or parsed is reported, moved aside as "<name>.corrupt" and the
-    // store starts empty.
+    // parsed is reported, moved aside as "<name>.corrupt" and the store starts
+    // empty. A file that cannot be read, or not be moved aside, is reported
+    // and left in place; the store starts empty and Save() fails while that
+    // file is there.
     explicit JsonSettings(std::filesystem::path file);
     ~JsonSettings() override;
     JsonSettings(const JsonSettings&) = delete;
@@ -24,6 +26,7 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "") const override;
     void SetString(const std::string& key, const std::string& value) override;
     // Writes every value atomically; throws std::runtime_error on failure.
+    // Values that are not UTF-8 are stored as arrays of byte values.
     void Save() override;
     // Saves when something changed since the last save.
     void Shutdown();
@@ -36,6 +39,8 @@ private:
     std::filesystem::path file_;
     std::map<std::string, std::string> values_;
     bool dirty_ = false;
+    // Why the file on disk must not be replaced; empty when it may be.
+    std::string blocked_;
 };
 
 }  // namespace engine

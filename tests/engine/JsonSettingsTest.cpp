@@ -124,4 +124,76 @@ TEST_F(JsonSettingsTest, AFailedSaveThrowsAndKeepsTheValuesPending) {
     fs::remove(blocked);
 }
 
+TEST_F(JsonSettingsTest, ValuesThatAreNotUtf8RoundTripByteForByte) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += char(b);
+    const std::string cases[] = {"caf\xE9", all, "caf\xC3\xA9", "\xC0\xAF", "\xED\xA0\x80"};
+    {
+        JsonSettings s(file);
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            s.SetString("k" + std::to_string(i), cases[i]);
+        s.Save();
+    }
+    JsonSettings again(file);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(again.GetString("k" + std::to_string(i)), cases[i]) << i;
+    // UTF-8 stays a JSON text, so older files and readers still see it.
+    EXPECT_THAT(testkit::ReadFile(file), HasSubstr("\"k2\": \"caf\xC3\xA9\""));
+}
+
+TEST_F(JsonSettingsTest, ByteArraysLoadAndOthersAreRefused) {
+    Write(file, "{\"a\": [99, 97, 102, 233], \"b\": []}");
+    {
+        JsonSettings s(file);
+        EXPECT_EQ(s.GetString("a"), "caf\xE9");
+        EXPECT_TRUE(s.HasKey("b"));
+        EXPECT_EQ(s.GetString("b", "none"), "");
+    }
+    for (const char* bad : {"{\"a\": [256]}", "{\"a\": [-1]}", "{\"a\": [\"x\"]}"}) {
+        fs::remove(file.string() + ".corrupt");
+        Write(file, bad);
+        testkit::LogCapture logs;
+        JsonSettings s(file);
+        EXPECT_FALSE(s.HasKey("a")) << bad;
+        EXPECT_EQ(testkit::ReadFile(file.string() + ".corrupt"), bad);
+    }
+}
+
+TEST_F(JsonSettingsTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    // ".corrupt" makes this name longer than a folder entry may be.
+    fs::path longName = fs::path(temp.DataFolder()) / (std::string(245, 's') + ".json");
+    Write(longName, "not json");
+    testkit::LogCapture logs;
+    JsonSettings s(longName);
+    ASSERT_EQ(logs.Errors().size(), 1u);
+    EXPECT_THAT(logs.Errors()[0], HasSubstr("could not move it aside"));
+
+    s.SetString("COD", "abc");
+    EXPECT_THROW(s.Save(), std::runtime_error);
+    EXPECT_EQ(logs.Errors().size(), 2u);
+    EXPECT_EQ(testkit::ReadFile(longName), "not json");
+    EXPECT_EQ(s.GetString("COD"), "abc");
+    fs::remove(longName);
+}
+
+TEST_F(JsonSettingsTest, AFileThatCannotBeReadIsReportedAndLeftInPlace) {
+    // Reading a folder fails (EISDIR), whoever runs the test.
+    fs::create_directory(file);
+    testkit::LogCapture logs;
+    {
+        JsonSettings s(file);
+        ASSERT_EQ(logs.Errors().size(), 1u);
+        EXPECT_THAT(logs.Errors()[0], HasSubstr("cannot be read"));
+        s.SetString("COD", "abc");
+        EXPECT_THROW(s.Save(), std::runtime_error);
+        EXPECT_TRUE(fs::is_directory(file));
+        EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+
+        // Once it is gone, the values are written.
+        fs::remove(file);
+        s.Save();
+    }
+    EXPECT_EQ(JsonSettings(file).GetString("COD"), "abc");
+}
+
 }  // namespace
