@@ -3,10 +3,23 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/runtime/Log.h"
+
 namespace engine {
 
 SystemDevice::SystemDevice(int width, int height, const std::string& meminfo)
     : width_(width), height_(height), memoryMB_(ReadMemTotalMB(meminfo)) {}
+
+void SystemDevice::Vibrate() {
+    if (!onVibrate) return;
+    try {
+        onVibrate();
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+    } catch (...) {
+        Log::Error("A vibration listener failed");
+    }
+}
 
 int ReadMemTotalMB(const std::string& meminfo) {
     std::ifstream in(meminfo);

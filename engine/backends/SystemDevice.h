@@ -19,9 +19,8 @@ public:
         height_ = height;
     }
     int SystemMemoryMB() const override { return memoryMB_; }
-    void Vibrate() override {
-        if (onVibrate) onVibrate();
-    }
+    // A listener that throws is logged as an error; the caller never sees it.
+    void Vibrate() override;
 
 private:
     int width_, height_;

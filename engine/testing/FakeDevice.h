@@ -1,5 +1,8 @@
 #pragma once
 
+#include <exception>
+
+#include "engine/runtime/Log.h"
 #include "engine/services/Device.h"
 
 namespace engine::testkit {
@@ -14,7 +17,15 @@ public:
     int SystemMemoryMB() const override { return memoryMB; }
     void Vibrate() override {
         ++vibrations;
-        if (onVibrate) onVibrate();
+        if (!onVibrate) return;
+        // Like the real device: a throwing listener is logged, not passed on.
+        try {
+            onVibrate();
+        } catch (const std::exception& e) {
+            Log::Error(e.what());
+        } catch (...) {
+            Log::Error("A vibration listener failed");
+        }
     }
 };
 

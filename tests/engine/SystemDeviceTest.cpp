@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/backends/SystemDevice.h"
+#include "engine/testing/FakeDevice.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempFiles.h"
 
@@ -43,6 +44,21 @@ TEST(SystemDevice, ScreenSizeComesFromTheWindowAndVibrationOnlyNotifies) {
     device.Vibrate();
     EXPECT_EQ(heard, 2);
     EXPECT_TRUE(logs.Lines().empty());
+}
+
+TEST(SystemDevice, AThrowingVibrationListenerIsLoggedNotPassedOn) {
+    SystemDevice real;
+    testkit::FakeDevice fake;
+    for (Device* device : {static_cast<Device*>(&real), static_cast<Device*>(&fake)}) {
+        testkit::LogCapture logs;
+        device->onVibrate = [] { throw std::runtime_error("listener broke"); };
+        EXPECT_NO_THROW(device->Vibrate());
+        EXPECT_EQ(logs.Errors(), std::vector<std::string>{"listener broke"});
+        device->onVibrate = [] { throw 7; };
+        EXPECT_NO_THROW(device->Vibrate());
+        EXPECT_EQ(logs.Errors().size(), 2u);
+    }
+    EXPECT_EQ(fake.vibrations, 2);
 }
 
 }  // namespace
