@@ -22,15 +22,21 @@ TempFiles::~TempFiles() {
 void TempFiles::WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) {
     ++writes_;
     auto tmp = path + ".tmp";
+    bool ok = false;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) throw std::runtime_error("Could not write " + path);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) throw std::runtime_error("Could not write " + path);
+        out.close();
+        ok = bool(out);
     }
     std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
+    if (ok) {
+        std::filesystem::rename(tmp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        // Whatever failed, no half-written file stays behind.
         std::filesystem::remove(tmp, ec);
         throw std::runtime_error("Could not write " + path);
     }

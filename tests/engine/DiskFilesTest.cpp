@@ -72,30 +72,36 @@ TEST_F(DiskFilesTest, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(DiskFilesTest, AWriteThatFailsMidwayKeepsTheOldFile) {
-    DiskFiles files(root / "data");
-    auto path = files.DataFolder() + "/Resources";
-    files.WriteAll(path, Bytes("the old clip"));
+    // The real files and the test double promise the same.
+    DiskFiles disk(root / "data");
+    testkit::TempFiles other;
+    Files* all[] = {&disk, &other};
+    for (Files* files : all) {
+        auto folder = files->DataFolder();
+        auto path = folder + "/Resources";
+        files->WriteAll(path, Bytes("the old clip"));
 
-    // A file size limit makes the write stop part of the way through.
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    bool threw = false;
-    try {
-        files.WriteAll(path, std::vector<std::uint8_t>(100000, 'x'));
-    } catch (const std::runtime_error& e) {
-        threw = true;
-        EXPECT_THAT(e.what(), HasSubstr(path));
+        // A file size limit makes the write stop part of the way through.
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        bool threw = false;
+        try {
+            files->WriteAll(path, std::vector<std::uint8_t>(100000, 'x'));
+        } catch (const std::runtime_error& e) {
+            threw = true;
+            EXPECT_THAT(e.what(), HasSubstr(path));
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_TRUE(threw) << folder;
+        EXPECT_EQ(testkit::ReadFile(path), "the old clip") << folder;
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"Resources"}) << folder;
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_TRUE(threw);
-    EXPECT_EQ(testkit::ReadFile(path), "the old clip");
-    EXPECT_EQ(Names(root / "data"), std::vector<std::string>{"Resources"});
 }
 
 TEST(DefaultDataFolder, FollowsXdgThenHome) {
