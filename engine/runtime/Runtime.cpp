@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -16,7 +17,20 @@ namespace engine {
 namespace {
 Runtime* g_current = nullptr;
 
-std::int64_t ToNs(double seconds) { return std::llround(seconds * 1e9); }
+constexpr std::int64_t kEndOfTime = std::numeric_limits<std::int64_t>::max();
+
+// No length (NaN, negative) is none; one past what the clock counts is its end.
+std::int64_t ToNs(double seconds) {
+    if (!(seconds > 0)) return 0;
+    double ns = seconds * 1e9;
+    if (ns >= 0x1p63) return kEndOfTime;
+    return std::llround(ns);
+}
+
+// Both are at least 0, so only the top can be passed.
+std::int64_t AddNs(std::int64_t a, std::int64_t b) {
+    return a > kEndOfTime - b ? kEndOfTime : a + b;
+}
 
 void LogFailure(std::exception_ptr error) {
     try {
@@ -129,7 +143,7 @@ void Runtime::RunFrame(double dt) {
     // 1. the clock
     ++frame_;
     frameTime_ = dt;
-    nowNs_ += ToNs(dt);
+    nowNs_ = AddNs(nowNs_, ToNs(dt));
 
     // 2. a scene load asked for in the last frame
     if (!pendingScene_.empty()) SwitchScene();
@@ -144,7 +158,7 @@ void Runtime::RunFrame(double dt) {
     StartPending();
     const std::int64_t stepNs = ToNs(fixedStep_);
     if (stepNs > 0) {
-        accumulatorNs_ += ToNs(dt);
+        accumulatorNs_ = AddNs(accumulatorNs_, ToNs(dt));
         while (accumulatorNs_ >= stepNs) {
             accumulatorNs_ -= stepNs;
             inFixedStep_ = true;
@@ -276,7 +290,9 @@ void Runtime::InsertWait(Wait w) {
 void Runtime::WaitFrames(Task::Handle h) { AddWait(h, Wait{0, 0, WaitKind::Frame, 0, 0, {}}); }
 
 void Runtime::WaitSeconds(Task::Handle h, double seconds) {
-    AddWait(h, Wait{0, 0, WaitKind::Seconds, 0, nowNs_ + ToNs(seconds), {}});
+    std::int64_t length = ToNs(seconds);
+    bool past = length == kEndOfTime || length > kEndOfTime - nowNs_;
+    AddWait(h, Wait{0, 0, WaitKind::Seconds, 0, past ? kEndOfTime : nowNs_ + length, {}, past});
 }
 
 void Runtime::WaitEndOfFrame(Task::Handle h) {
@@ -321,7 +337,8 @@ void Runtime::ResumeWaits(bool endOfFrame) {
                 isDue = w.frame < frame_;
                 break;
             case WaitKind::Seconds:
-                isDue = w.frame < frame_ && nowNs_ >= w.untilNs;
+                // one past the clock's range is for ever, even once the clock is at its end
+                isDue = w.frame < frame_ && !w.forever && nowNs_ >= w.untilNs;
                 break;
             case WaitKind::Ready:
             case WaitKind::Until:  // asked below, in turn

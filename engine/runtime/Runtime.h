@@ -94,6 +94,7 @@ private:
         std::uint64_t frame;
         std::int64_t untilNs = 0;
         std::function<bool()> ready;
+        bool forever = false;  // a Seconds wait past what the clock counts
     };
 
     void AddWait(Task::Handle h, Wait w);

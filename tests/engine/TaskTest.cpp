@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,31 @@ TEST(TaskSeconds, ResumesOnTheFirstFrameAtOrPastItsEnd) {
         }
         g_trace = nullptr;
     }
+}
+
+TEST_F(TaskTest, SecondsPastTheClocksRangeWaitForEverAndNoLengthWaitsOneFrame) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double s : {1e10, 1e300, inf}) host.StartTask(WaitOnce("forever", Seconds{s}));
+    for (double s : {nan, -1.0, -inf}) host.StartTask(WaitOnce("one frame", Seconds{s}));
+    host.StartTask(WaitOnce("a year", Seconds{3.2e7}));
+    trace.clear();
+    clk.Step(0.02);
+    EXPECT_THAT(trace, ElementsAre("one frame @1", "one frame released", "one frame @1",
+                                   "one frame released", "one frame @1", "one frame released"));
+    trace.clear();
+    clk.Step(3.2e7);
+    EXPECT_THAT(trace, ElementsAre("a year @2", "a year released"));
+    trace.clear();
+    // a frame longer than the clock can count takes it to its end, not round
+    clk.Step(inf);
+    EXPECT_GT(Time::Now(), 9e9);
+    host.StartTask(WaitOnce("no wait at the end", Seconds{0}));
+    clk.Step(0.02);
+    EXPECT_GT(Time::Now(), 9e9);
+    EXPECT_THAT(trace, ElementsAre("no wait at the end begins", "no wait at the end @4",
+                                   "no wait at the end released"));
+    EXPECT_EQ(rt.RunningTaskCount(), 3u);
 }
 
 Task WaitAfterAFrame() {
