@@ -10,6 +10,7 @@
 #include "engine/services/WebTransport.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/ManualClock.h"
+#include "engine/testing/MemorySettings.h"
 #include "tests/engine/Recorder.h"
 
 using namespace engine;
@@ -336,6 +337,37 @@ TEST_F(LifecycleTest, TeardownHooksMayDestroyAndCreateObjects) {
     EXPECT_THAT(trace, ElementsAre("a.disabled", "b.disabled", "b.destroyed", "a.destroyed",
                                    "late.attached", "late.created", "late.enabled", "late.disabled",
                                    "late.destroyed"));
+}
+
+TEST(LifecycleScenes, StoredSettingsAndServicesOutliveASceneLoad) {
+    Services services;
+    auto settings = std::make_shared<testkit::MemorySettings>();
+    services.settings = settings;
+    services.web = std::make_shared<TracePump>();
+    Runtime rt(services);
+    testkit::ManualClock clk(rt);
+    std::string read;
+    Settings* settingsSeen = nullptr;
+    WebTransport* webSeen = nullptr;
+    rt.RegisterScene("one", [](Scene& s) {
+        s.Create("writer").AddComponent<Recorder>().onStart = [] {
+            Services::GetSettings().SetString("codice", "A1B2");
+        };
+    });
+    rt.RegisterScene("two", [&](Scene& s) {
+        s.Create("reader").AddComponent<Recorder>().onStart = [&] {
+            read = Services::GetSettings().GetString("codice", "missing");
+            settingsSeen = &Services::GetSettings();
+            webSeen = &Services::GetWeb();
+        };
+    });
+    rt.LoadScene("one");
+    clk.Step(0.02);
+    rt.LoadScene("two");
+    clk.Step(0.02);
+    EXPECT_EQ(read, "A1B2");
+    EXPECT_EQ(settingsSeen, settings.get());
+    EXPECT_EQ(webSeen, services.web.get());
 }
 
 TEST_F(LifecycleTest, PauseAndFocusReachEveryLiveComponent) {
