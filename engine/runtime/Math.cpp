@@ -13,7 +13,8 @@ float NormalizeAngle(float degrees) {
     if (a < 0) a += 360.0f;
     if (a >= 360.0f) a -= 360.0f;
     // fmod of a tiny negative value can round up to exactly 360
-    return a >= 360.0f ? 0.0f : a;
+    // and + 0 turns -0 (a whole turn back) into 0
+    return a >= 360.0f ? 0.0f : a + 0.0f;
 }
 
 Quat Quat::AxisAngle(Vec3 axis, float degrees) {

@@ -57,6 +57,19 @@ TEST(Euler, AnglesReadBackInTheNormalForm) {
     }
 }
 
+TEST(Euler, NoReadingIsANegativeZero) {
+    Transform t;
+    t.SetLocalEulerAngles({-360, 0, 0});
+    Vec3 e = t.LocalEulerAngles();
+    ExpectNear(e, {0, 0, 0});
+    for (float a : {e.x, e.y, e.z}) EXPECT_FALSE(std::signbit(a)) << a;
+    for (float a : {-0.0f, -360.0f, -720.0f, 360.0f}) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(NormalizeAngle(a), 0.0f);
+        EXPECT_FALSE(std::signbit(NormalizeAngle(a)));
+    }
+}
+
 TEST(Euler, TheReadingIsTheSameTurnAlsoAtTheVerticals) {
     // straight up or down, y and z turn about the same axis: any split will do
     for (Vec3 set : {Vec3{90, 30, 40}, Vec3{-90, 30, 40}, Vec3{270, 10, 10}, Vec3{45, 100, 200}}) {
