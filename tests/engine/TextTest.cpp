@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runtime/Text.h"
+#include "engine/services/WebRequest.h"
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -68,6 +69,17 @@ TEST(Split, KeepsEveryPieceEmptyOrNot) {
         {"https://host/app.php?cod=abc", '=', {"https://host/app.php?cod", "abc"}},
     };
     for (const auto& c : cases) EXPECT_THAT(Split(c.text, c.sep), ElementsAreArray(c.pieces));
+}
+
+TEST(PercentEncode, KeepsOnlyAsciiLettersDigitsAndFourMarks) {
+    struct Case {
+        std::string text, encoded;
+    } cases[] = {
+        {"AZaz09-._~", "AZaz09-._~"},  {"a b&c=d/e", "a%20b%26c%3Dd%2Fe"},
+        {"caf\xC3\xA9", "caf%C3%A9"},  // UTF-8 bytes, each above 127
+        {"\xE9\xFF\x7F", "%E9%FF%7F"}, {std::string("\0", 1), "%00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.text), c.encoded) << c.encoded;
 }
 
 }  // namespace
