@@ -131,4 +131,43 @@ TEST(Texture, HoldsRgbaPixelsAndDecodesPictures) {
     EXPECT_THROW(DecodePicture({}), std::runtime_error);
 }
 
+void Append(void* ctx, void* data, int size) {
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+TEST(Texture, OnlyPngAndJpegAreDecoded) {
+    std::vector<std::uint8_t> rgb = {10, 200, 30, 10, 200, 30};  // 2 x 1
+    std::vector<std::uint8_t> jpeg, bmp;
+    stbi_write_jpg_to_func(Append, &jpeg, 2, 1, 3, rgb.data(), 100);
+    stbi_write_bmp_to_func(Append, &bmp, 2, 1, 3, rgb.data());
+    auto decoded = DecodePicture(jpeg);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->Width(), 2);
+
+    const std::string gif(
+        "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0"
+        ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+        35);
+    std::vector<std::uint8_t> png = Png(2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"bmp", bmp},
+        {"gif", {gif.begin(), gif.end()}},
+        {"png without its signature's last byte", {png.begin(), png.begin() + 7}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            DecodePicture(c.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), StartsWith("Failed to decode the picture: "));
+        }
+    }
+}
+
 }  // namespace
