@@ -135,6 +135,11 @@ std::string DecodeText(const std::vector<std::uint8_t>& body, const std::string&
     if (cs.empty() || cs == "utf-8" || cs == "utf8" || cs == "us-ascii") return raw;
     iconv_t cd = iconv_open("UTF-8", cs.c_str());
     if (cd == iconv_t(-1)) return raw;  // a charset we don't know: the bytes as they are
+    // what to step over at an invalid sequence: one code unit of the charset
+    const size_t unit =
+        cs.find("32") != std::string::npos || cs.find("ucs-4") != std::string::npos   ? 4
+        : cs.find("16") != std::string::npos || cs.find("ucs-2") != std::string::npos ? 2
+                                                                                      : 1;
     std::string out;
     char* in = raw.data();
     size_t inLeft = raw.size();
@@ -145,10 +150,11 @@ std::string DecodeText(const std::vector<std::uint8_t>& body, const std::string&
         size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
         out.append(buf, o);
         if (r == size_t(-1) && errno != E2BIG) {
-            // an invalid byte: keep it as U+FFFD and go on
+            // an invalid unit: keep it as U+FFFD and go on in step
             out += "\xEF\xBF\xBD";
-            ++in;
-            --inLeft;
+            size_t skip = std::min(unit, inLeft);
+            in += skip;
+            inLeft -= skip;
         }
     }
     iconv_close(cd);

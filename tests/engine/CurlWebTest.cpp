@@ -31,6 +31,9 @@ extern char** environ;
 thread_local std::size_t tlAllocLimit = 0;
 
 // Every plain form is replaced, so each allocation is freed by its own kind.
+// GCC can't see that these news and deletes pair up over malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     if (tlAllocLimit != 0 && n > tlAllocLimit) throw std::bad_alloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -51,6 +54,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using namespace engine;
 using namespace std::chrono_literals;

@@ -55,7 +55,7 @@ TEST(DecodeText, AnInvalidByteBecomesAReplacementAndDecodingGoesOn) {
 
 // Skipping one byte of a bad UTF-16 unit puts the rest out of step: enable
 // once the decoder skips a whole unit.
-TEST(DecodeText, DISABLED_AnUnpairedSurrogateInUtf16IsReplacedAndTheRestStaysInStep) {
+TEST(DecodeText, AnUnpairedSurrogateInUtf16IsReplacedAndTheRestStaysInStep) {
     // "a", an unpaired low surrogate, "b".
     std::string body(
         "a\0\x00\xDC"
