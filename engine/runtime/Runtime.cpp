@@ -278,7 +278,7 @@ void Runtime::AddWait(Task::Handle h, Wait w) {
     if (w.kind == WaitKind::EndOfFrame)
         endWaits_.emplace_back(w.seq, w.task);
     else
-        InsertWait(std::move(w));
+        waits_.push_back(std::move(w));  // the newest number: it belongs at the end
 }
 
 void Runtime::InsertWait(Wait w) {
