@@ -10,16 +10,7 @@ namespace engine {
 SystemDevice::SystemDevice(int width, int height, const std::string& meminfo)
     : width_(width), height_(height), memoryMB_(ReadMemTotalMB(meminfo)) {}
 
-void SystemDevice::Vibrate() {
-    if (!onVibrate) return;
-    try {
-        onVibrate();
-    } catch (const std::exception& e) {
-        Log::Error(e.what());
-    } catch (...) {
-        Log::Error("A vibration listener failed");
-    }
-}
+void SystemDevice::Vibrate() { NotifyVibrate(); }
 
 int ReadMemTotalMB(const std::string& meminfo) {
     std::ifstream in(meminfo);

@@ -15,6 +15,11 @@ public:
     virtual void Vibrate() = 0;
 
     std::function<void()> onVibrate;
+
+protected:
+    // Tells onVibrate, if set. It is app code: a failure in it is logged and
+    // goes no further.
+    void NotifyVibrate() const;
 };
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <exception>
 
-#include "engine/runtime/Log.h"
 #include "engine/services/Device.h"
 
 namespace engine::testkit {
@@ -17,15 +15,7 @@ public:
     int SystemMemoryMB() const override { return memoryMB; }
     void Vibrate() override {
         ++vibrations;
-        if (!onVibrate) return;
-        // Like the real device: a throwing listener is logged, not passed on.
-        try {
-            onVibrate();
-        } catch (const std::exception& e) {
-            Log::Error(e.what());
-        } catch (...) {
-            Log::Error("A vibration listener failed");
-        }
+        NotifyVibrate();
     }
 };
 

@@ -23,6 +23,7 @@
 #include "engine/testing/ManualClock.h"
 #include "engine/testing/ScriptedWeb.h"
 #include "engine/testing/TempFiles.h"
+#include "engine/testing/WebProbe.h"
 
 extern char** environ;
 
@@ -157,29 +158,8 @@ private:
     bool released_ = false;
 };
 
-// What a task saw of its request when it resumed.
-struct Outcome {
-    bool done = false;
-    WebResult result = WebResult::InProgress;
-    std::string error;
-    std::string text;
-    std::size_t bytes = 0;
-    std::shared_ptr<Texture> picture;
-    std::uint64_t frame = 0;
-};
-
-struct Fetcher : Component {
-    Task Run(WebRequest req, Outcome* out) {
-        co_await req.Send();
-        out->result = req.Result();
-        out->error = req.Error();
-        out->text = req.Text();
-        out->bytes = req.Data().size();
-        out->picture = req.Picture();
-        out->frame = Time::FrameCount();
-        out->done = true;
-    }
-};
+using Outcome = testkit::WebOutcome;
+using Fetcher = testkit::WebProbe;
 
 // Notes in its frame hook (after the platform pump, before tasks resume) the
 // first frame in which the transport had nothing in flight.

@@ -7,30 +7,14 @@
 #include "engine/services/WebRequest.h"
 #include "engine/testing/ManualClock.h"
 #include "engine/testing/ScriptedWeb.h"
+#include "engine/testing/WebProbe.h"
 
 using namespace engine;
 
 namespace {
 
-// What a task saw of its request when it resumed.
-struct Outcome {
-    bool done = false;
-    WebResult result = WebResult::InProgress;
-    std::string error;
-    std::string text;
-    std::uint64_t frame = 0;
-};
-
-struct Fetcher : Component {
-    Task Run(WebRequest req, Outcome* out) {
-        co_await req.Send();
-        out->result = req.Result();
-        out->error = req.Error();
-        out->text = req.Text();
-        out->frame = Time::FrameCount();
-        out->done = true;
-    }
-};
+using Outcome = testkit::WebOutcome;
+using Fetcher = testkit::WebProbe;
 
 class ScriptedWebTest : public ::testing::Test {
 protected:
