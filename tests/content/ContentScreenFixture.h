@@ -135,6 +135,18 @@ protected:
     }
 
     void Step(double dt = 0.02) { clk->Step(dt); }
+    // Start (check sent), then the frame in which the answer is handled.
+    void StartAndAnswer() {
+        Step(0.05);
+        Step(0.05);
+    }
+    // The frames around the end of the 0.1 s wait that follows the answer.
+    void WaitForScanHint(bool expectShown) {
+        Step(0.09);
+        EXPECT_FALSE(scan->ActiveSelf()) << "shown before 0.1 s had passed";
+        Step(0.01);
+        EXPECT_EQ(scan->ActiveSelf(), expectShown);
+    }
 
     engine::SceneObject* Find(const std::string& name) { return rt->ActiveScene().Find(name); }
     std::string ClipFile() { return files->Read(files->DataFolder() + "/Resources"); }

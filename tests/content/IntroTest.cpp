@@ -17,16 +17,6 @@ class IntroTest : public ContentScreenFixture {
 protected:
     std::string code = Intro::BuiltinCode();
 
-    void StartAndAnswer() {
-        Step(0.05);
-        Step(0.05);
-    }
-    void WaitForScanHint(bool expectShown) {
-        Step(0.09);
-        EXPECT_FALSE(scan->ActiveSelf());
-        Step(0.01);
-        EXPECT_EQ(scan->ActiveSelf(), expectShown);
-    }
     std::vector<std::string> Downloads() const {
         auto urls = web->Urls();
         std::erase_if(urls, [](const std::string& u) { return u.find("checkapp.php") != u.npos; });

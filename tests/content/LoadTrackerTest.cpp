@@ -14,21 +14,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class LoadTrackerTest : public ContentScreenFixture {
-protected:
-    // Start (check sent), then the frame in which the answer is handled.
-    void StartAndAnswer() {
-        Step(0.05);
-        Step(0.05);
-    }
-    // The frames around the end of the 0.1 s wait that follows the answer.
-    void WaitForScanHint(bool expectShown) {
-        Step(0.09);
-        EXPECT_FALSE(scan->ActiveSelf()) << "shown before 0.1 s had passed";
-        Step(0.01);
-        EXPECT_EQ(scan->ActiveSelf(), expectShown);
-    }
-};
+class LoadTrackerTest : public ContentScreenFixture {};
 
 TEST_F(LoadTrackerTest, TwoEntriesBecomeTwoPagesWithTheirSurfaces) {
     Variabili_Globali::Cod = "3f8a";
