@@ -69,6 +69,12 @@ struct CoverScene {
         if (result == WebResult::ProtocolError) a.status = 404;
         web->Answer(std::string(kBase) + "checkapp.php?cod=" + code, a);
     }
+    // A stored code whose check names the cover "c.png", which downloads.
+    void StoreBookWithCover() {
+        Store("0f3a");
+        AnswerCheck("0f3a", "c.png[");
+        AnswerCover("c.png");
+    }
     void AnswerCover(const std::string& name) {
         testkit::ScriptedAnswer a;
         a.body = testkit::PngBytes(4, 3);
@@ -210,9 +216,7 @@ TEST(Azioni, FailedCoverDownloadLogsItsErrorAndShowsNothing) {
 
 TEST(Azioni, FadeAtATenthOfASecondTakesEightSteps) {
     CoverScene<Azioni> s;
-    s.Store("0f3a");
-    s.AnswerCheck("0f3a", "c.png[");
-    s.AnswerCover("c.png");
+    s.StoreBookWithCover();
     s.clk.Steps(2, 0.1);
     ASSERT_EQ(s.picture->texture, nullptr);
 
@@ -233,9 +237,7 @@ TEST(Azioni, FadeAtATenthOfASecondTakesEightSteps) {
 
 TEST(Azioni, FadeInOneLongFrameLeavesThePanelSwitchedOff) {
     CoverScene<Azioni> s;
-    s.Store("0f3a");
-    s.AnswerCheck("0f3a", "c.png[");
-    s.AnswerCover("c.png");
+    s.StoreBookWithCover();
     s.clk.Steps(2, 0.1);
     s.clk.Step(0.75);  // above 1/1.4 s
     EXPECT_EQ(s.panel->alpha, 1.0f);
@@ -245,9 +247,7 @@ TEST(Azioni, FadeInOneLongFrameLeavesThePanelSwitchedOff) {
 
 TEST(Azioni, FadeEndsWhenSomethingElseShowsThePanel) {
     CoverScene<Azioni> s;
-    s.Store("0f3a");
-    s.AnswerCheck("0f3a", "c.png[");
-    s.AnswerCover("c.png");
+    s.StoreBookWithCover();
     s.clk.Steps(3, 0.1);
     ASSERT_NEAR(s.panel->alpha, 0.14, 1e-5);
     s.panel->alpha = 1.5f;
@@ -260,9 +260,7 @@ TEST(Azioni, FadeEndsWhenSomethingElseShowsThePanel) {
 
 TEST(Azioni, TwoFadesAtOnceRestartFromZeroAndThenAddUp) {
     CoverScene<AzioniScanner> s;
-    s.Store("0f3a");
-    s.AnswerCheck("0f3a", "c.png[");
-    s.AnswerCover("c.png");
+    s.StoreBookWithCover();
 
     s.screen->VisualizzaCopertina();
     s.clk.Step(0.1);
