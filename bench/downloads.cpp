@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/backends/CurlWeb.h"
+#include "engine/backends/web/CurlWeb.h"
 #include "engine/engine.h"
 #include "engine/services/WebRequest.h"
 #include "engine/testing/LocalServer.h"
@@ -47,7 +47,7 @@ void BM_FrameLoop(benchmark::State& state) {
         engine::Services services;
         auto web = std::make_shared<engine::CurlWeb>();
         services.web = web;
-        engine::Runtime rt(services);
+        engine::Engine rt(services);
         auto& d = rt.ActiveScene().Create("downloads").AddComponent<Downloader>();
         for (int i = 0; i < kFiles; ++i) d.StartTask(d.Fetch(Url(i)));
         auto last = std::chrono::steady_clock::now();

@@ -11,10 +11,9 @@
 namespace content {
 
 namespace {
-constexpr float kSpinRate = -120.0f;      // degrees per second
-constexpr float kPrintedWidth = 1.0f;     // metres
-constexpr float kSurfaceDivisor = 10.0f;  // the template's quad measures 10 x 10 units
-constexpr double kScanHintDelay = 0.1;    // seconds after the answer
+constexpr float kSpinRate = -120.0f;    // degrees per second
+constexpr float kPrintedWidth = 1.0f;   // metres
+constexpr double kScanHintDelay = 0.1;  // seconds after the answer
 }  // namespace
 
 void ContentLoader::FI() { Scan->SetActive(true); }
@@ -48,13 +47,10 @@ void ContentLoader::FillEntries() {
 
 void ContentLoader::EntryLoop() {
     for (std::size_t i = 0; i + 1 < valorisingoli.size(); ++i) {
-        auto fields = engine::Split(valorisingoli[i], '|');
         engine::Log::Info("Carico immagine " + std::to_string(i + 1));
-        // both names are read before either download starts
-        std::string clip = Piece(fields, 2);
-        std::string picture = Piece(fields, 1);
-        StartTask(DownloadVideo(clip));
-        StartTask(DownloadImageAndCreateTarget(int(i), picture, clip));
+        const TargetEntry entry = ReadTargetEntry(valorisingoli[i]);
+        StartTask(DownloadVideo(entry.clip));
+        StartTask(DownloadImageAndCreateTarget(int(i), entry.picture, entry.clip));
     }
 }
 
@@ -93,13 +89,11 @@ void ContentLoader::CreateImageTargetFromDownloadedTexture(int a, const std::str
     surface.SetActive(true);
     float w = target.GetSize().x;
     float h = target.GetSize().y;
-    surface.GetTransform().localScale = {w / kSurfaceDivisor, 1, h / kSurfaceDivisor};
-    auto* player = surface.GetComponent<engine::VideoPlayer>();
-    if (player == nullptr)
-        throw engine::MissingReference("MissingComponentException: there is no VideoPlayer on " +
-                                       surface.Name());
-    player->SetName("Video");
-    player->url = videoUrl;
+    surface.GetTransform().localScale = {w / engine::MeshRenderer::kSide, 1,
+                                         h / engine::MeshRenderer::kSide};
+    auto& player = surface.NeedComponent<engine::VideoPlayer>("video player");
+    player.SetName("Video");
+    player.url = videoUrl;
     engine::Log::Info("Target with video player created for: " + imagePath);
 }
 

@@ -31,16 +31,20 @@ bool IsUsable(engine::WebResult result) {
            result != engine::WebResult::ProtocolError;
 }
 
-const std::string& Piece(const std::vector<std::string>& pieces, std::size_t index) {
-    if (index >= pieces.size())
-        throw std::out_of_range(
-            "Index was outside the bounds of the array: " + std::to_string(index) + " of " +
-            std::to_string(pieces.size()) + " pieces");
-    return pieces[index];
+std::string CoverName(const std::string& answer) { return engine::Split(answer, '[').at(0); }
+
+std::string TargetList(const std::string& answer) {
+    auto items = engine::Split(answer, '[');
+    if (items.size() < 2) throw std::out_of_range("the check answer holds no target list");
+    return items.at(1);
 }
 
-std::string CoverName(const std::string& answer) { return Piece(engine::Split(answer, '['), 0); }
-
-std::string TargetList(const std::string& answer) { return Piece(engine::Split(answer, '['), 1); }
+TargetEntry ReadTargetEntry(const std::string& entry) {
+    auto fields = engine::Split(entry, '|');
+    if (fields.size() < 3)
+        throw std::out_of_range("the target entry '" + entry +
+                                "' does not name a picture and a clip");
+    return {fields.at(1), fields.at(2)};
+}
 
 }  // namespace content

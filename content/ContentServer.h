@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "engine/services/WebRequest.h"
 
@@ -20,8 +18,12 @@ inline constexpr const char* kContentScene = "Contenuto";
 // Base addresses of the two content servers (settings; the app sets them
 // from its configuration at start-up). Each ends in "/"; the second one in "PG/".
 struct Servers {
-    static inline std::string first = "https://content.pagina.invalid/";
-    static inline std::string second = "https://content.pagina.invalid/PG/";
+    // Until they are set they resolve nowhere.
+    static constexpr const char* kUnsetFirst = "https://content.pagina.invalid/";
+    static constexpr const char* kUnsetSecond = "https://content.pagina.invalid/PG/";
+
+    static inline std::string first = kUnsetFirst;
+    static inline std::string second = kUnsetSecond;
 };
 
 // The code comes from a printed QR code, which anyone can make: it is
@@ -40,13 +42,16 @@ engine::WebRequest CheckRequest(const std::string& base, const std::string& code
 // answered with an error status.
 bool IsUsable(engine::WebResult result);
 
-// Element `index` of split pieces; a missing one throws std::out_of_range,
-// which ends the step that asked for it.
-const std::string& Piece(const std::vector<std::string>& pieces, std::size_t index);
-
 // Item 0 of the answer (the text before the first "["; the whole text without one).
 std::string CoverName(const std::string& answer);
 // Item 1 of the answer; throws when the answer holds no "[".
 std::string TargetList(const std::string& answer);
+
+// What one entry of the target list names.
+struct TargetEntry {
+    std::string picture, clip;
+};
+// Throws when the entry has fewer than three fields.
+TargetEntry ReadTargetEntry(const std::string& entry);
 
 }  // namespace content

@@ -29,11 +29,12 @@ void CoverScreen::StartRule() {
     }
     CD = true;
     Cod->text = settings.GetString(kCodKey);
+    // After a restart no scan has set it, and entering must open the book that is shown.
+    Variabili_Globali::Cod = Cod->text;
     StartTask(Carica_dati());
 }
 
 engine::Task CoverScreen::Carica_dati() {
-    // The stored code, not the shared one: after a restart only the setting knows it.
     auto request = CheckRequest(Servers::first, engine::Services::GetSettings().GetString(kCodKey));
     co_await request.Send();
     if (IsUsable(request.Result())) {

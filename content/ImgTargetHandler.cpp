@@ -6,36 +6,27 @@
 
 namespace {
 constexpr float kFadeRate = 0.2f;  // alpha per second of frame time
-
-template <class T>
-T& Need(T* found, const std::string& what) {
-    if (found == nullptr) throw engine::MissingReference("MissingComponentException: " + what);
-    return *found;
-}
 }  // namespace
 
 engine::SceneObject& ImgTargetHandler::Surface() const { return Object().GetChild(0); }
 
 engine::MeshRenderer& ImgTargetHandler::SurfaceMesh() const {
-    auto& s = Surface();
-    return Need(s.GetComponent<engine::MeshRenderer>(), "there is no MeshRenderer on " + s.Name());
+    return Surface().NeedComponent<engine::MeshRenderer>("mesh renderer");
 }
 
 engine::Renderer& ImgTargetHandler::SurfaceRenderer() const {
-    auto& s = Surface();
-    return Need(s.GetComponent<engine::Renderer>(), "there is no Renderer on " + s.Name());
+    return Surface().NeedComponent<engine::Renderer>("renderer");
 }
 
 VideoController& ImgTargetHandler::SurfaceController() const {
-    auto& s = Surface();
-    return Need(s.GetComponent<VideoController>(), "there is no VideoController on " + s.Name());
+    return Surface().NeedComponent<VideoController>("video controller");
 }
 
 LoadTracker& ImgTargetHandler::ScanHintSwitch() {
     auto* azioni = engine::FindObject("Azioni");
     if (azioni == nullptr)
-        throw engine::MissingReference("NullReferenceException: no active object \"Azioni\"");
-    return Need(azioni->GetComponent<LoadTracker>(), "there is no LoadTracker on Azioni");
+        throw engine::MissingReference("the scene has no active object 'Azioni'");
+    return azioni->NeedComponent<LoadTracker>("content loader");
 }
 
 void ImgTargetHandler::OnTrackingFound() {

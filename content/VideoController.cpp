@@ -3,8 +3,8 @@
 namespace {
 const std::string& ClipName(const engine::VideoPlayer& video) {
     if (!video.clip)
-        throw engine::MissingReference("UnassignedReference: the video player on " + video.Name() +
-                                       " carries no clip");
+        throw engine::MissingReference("the video player of '" + video.Name() +
+                                       "' carries no clip");
     return video.clip->name;
 }
 }  // namespace

@@ -35,5 +35,5 @@ private:
     void HandleSeekCompleted(engine::VideoPlayer& video);
     void HandleLoopPointReached(engine::VideoPlayer& video);
 
-    int errorId_ = 0, startedId_ = 0, preparedId_ = 0, seekId_ = 0, loopId_ = 0;
+    engine::ListenerId errorId_ = 0, startedId_ = 0, preparedId_ = 0, seekId_ = 0, loopId_ = 0;
 };

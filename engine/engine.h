@@ -13,6 +13,7 @@
 #include "engine/runtime/Task.h"
 #include "engine/runtime/Text.h"
 #include "engine/runtime/Transform.h"
+#include "engine/services/Engine.h"
 #include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"

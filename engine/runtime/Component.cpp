@@ -7,8 +7,7 @@
 namespace engine {
 
 SceneObject& Component::Object() const {
-    if (object_ == nullptr)
-        throw MissingReference("MissingReference: the component is not on an object");
+    if (object_ == nullptr) throw MissingReference("the component is not on an object");
     return *object_;
 }
 
@@ -37,14 +36,14 @@ void Component::SetEnabled(bool enabled) {
 
 TaskRef Component::StartTask(Task task) {
     if (object_ == nullptr || !object_->ActiveInHierarchy() || !IsAlive())
-        throw std::logic_error("A task can't be started on a component whose object is inactive");
+        throw std::logic_error("a task can't be started on a component whose object is inactive");
     // it would outlive its owner
-    if (destroyed_) throw std::logic_error("A task can't be started on a destroyed component");
-    return Object().GetScene().GetRuntime().Start(*this, std::move(task));
+    if (destroyed_) throw std::logic_error("a task can't be started on a destroyed component");
+    return Object().GetScene().GetRuntime().Tasks().Start(*this, std::move(task));
 }
 
 void Component::StopAllTasks() {
-    if (auto* rt = Runtime::TryCurrent()) rt->StopTasksOf(*this);
+    if (auto* rt = Runtime::TryCurrent()) rt->Tasks().StopTasksOf(*this);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/runtime/Component.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Guard.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneObject.h"
 
@@ -16,20 +16,20 @@ struct ComponentAccess {
     static void Create(Component& c) {
         if (c.created_) return;
         c.created_ = true;
-        Runtime::Guard([&] { c.OnCreated(); });
+        Guard([&] { c.OnCreated(); });
     }
     static void Enable(Component& c) {
         if (c.liveEnabled_ || !c.enabled_ || c.destroyed_) return;
         c.liveEnabled_ = true;
-        Runtime::Guard([&] { c.OnEnabled(); });
+        Guard([&] { c.OnEnabled(); });
     }
     static void Disable(Component& c) {
         if (!c.liveEnabled_) return;
         c.liveEnabled_ = false;
-        Runtime::Guard([&] { c.OnDisabled(); });
+        Guard([&] { c.OnDisabled(); });
     }
     static void Attached(Component& c) {
-        Runtime::Guard([&] { c.OnAttached(); });
+        Guard([&] { c.OnAttached(); });
     }
     static void Destroyed(Component& c) {
         if (c.destroyed_) return;
@@ -37,27 +37,27 @@ struct ComponentAccess {
         c.destroyed_ = true;
         // a task must never outlive the component it belongs to
         c.StopAllTasks();
-        if (c.created_) Runtime::Guard([&] { c.OnDestroyed(); });
+        if (c.created_) Guard([&] { c.OnDestroyed(); });
         c.Kill();
     }
     static bool NeedsStart(const Component& c) { return !c.started_ && c.liveEnabled_; }
     static void Start(Component& c) {
         c.started_ = true;
-        Runtime::Guard([&] { c.OnStart(); });
+        Guard([&] { c.OnStart(); });
     }
     static bool Ticks(const Component& c) { return c.started_ && c.liveEnabled_; }
     static void Frame(Component& c) {
-        Runtime::Guard([&] { c.OnFrame(); });
+        Guard([&] { c.OnFrame(); });
     }
     static void FixedStep(Component& c) {
-        Runtime::Guard([&] { c.OnFixedStep(); });
+        Guard([&] { c.OnFixedStep(); });
     }
     static bool Live(const Component& c) { return c.created_ && !c.destroyed_; }
     static void Pause(Component& c, bool p) {
-        Runtime::Guard([&] { c.OnPause(p); });
+        Guard([&] { c.OnPause(p); });
     }
     static void Focus(Component& c, bool f) {
-        Runtime::Guard([&] { c.OnFocus(f); });
+        Guard([&] { c.OnFocus(f); });
     }
     static void SetObject(Component& c, SceneObject* o) { c.object_ = o; }
     static void SetCloner(Component& c, std::unique_ptr<Component> (*cl)(const Component&)) {

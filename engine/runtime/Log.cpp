@@ -1,45 +1,32 @@
 #include "engine/runtime/Log.h"
 
 #include <cstdio>
-#include <map>
 
 namespace engine {
 
 namespace {
-struct Sinks {
-    std::map<int, Log::Sink> sinks;
-    int next = 1;
-};
-Sinks& TheSinks() {
-    static Sinks s;
-    return s;
-}
-
 void Write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
-    auto& s = TheSinks();
-    if (s.sinks.empty()) {
-        // the line exactly as given, whatever its level
-        std::fwrite(line.text.data(), 1, line.text.size(), stderr);
+    // The failure of a listener is a line too, and must not reach that listener again.
+    static bool raising = false;
+    if (raising || Log::Written().Count() == 0) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
         return;
     }
-    // a sink may remove itself while being called
-    auto copy = s.sinks;
-    for (auto& [id, sink] : copy) sink(line);
+    const LogLine line{level, std::string(text)};
+    raising = true;
+    Log::Written().Raise(line);
+    raising = false;
 }
 }  // namespace
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-int Log::AddSink(Sink sink) {
-    auto& s = TheSinks();
-    int id = s.next++;
-    s.sinks.emplace(id, std::move(sink));
-    return id;
+Event<const LogLine&>& Log::Written() {
+    static Event<const LogLine&> written;
+    return written;
 }
-
-void Log::RemoveSink(int id) { TheSinks().sinks.erase(id); }
 
 }  // namespace engine

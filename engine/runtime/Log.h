@@ -1,8 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/runtime/Event.h"
 
 namespace engine {
 
@@ -14,15 +15,13 @@ struct LogLine {
     friend bool operator==(const LogLine&, const LogLine&) = default;
 };
 
-// One plain line per call, exactly as given. Lines go to every sink; with no
-// sink they go to stderr.
+// One plain line per call, exactly as given. Lines go to the listeners of
+// Written(); while there are none they go to stderr. Main thread only.
 class Log {
 public:
-    using Sink = std::function<void(const LogLine&)>;
     static void Info(std::string_view text);
     static void Error(std::string_view text);
-    static int AddSink(Sink sink);
-    static void RemoveSink(int id);
+    static Event<const LogLine&>& Written();
 };
 
 }  // namespace engine

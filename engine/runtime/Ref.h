@@ -124,10 +124,9 @@ public:
 
 private:
     T* Checked() const {
-        if (ptr_ == nullptr)
-            throw MissingReference("UnassignedReference: a scene reference is not set");
+        if (ptr_ == nullptr) throw MissingReference("a scene reference is not set");
         if (token_.expired())
-            throw MissingReference("MissingReference: the referenced object has been destroyed");
+            throw MissingReference("a scene reference points at something that has been destroyed");
         return ptr_;
     }
 

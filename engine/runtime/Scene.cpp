@@ -57,11 +57,12 @@ void Scene::TearDown() {
     }
 }
 
-SceneObject& Scene::Create(std::string name, SceneObject* parent, bool rect) {
+SceneObject& Scene::Add(std::string name, SceneObject* parent,
+                        std::unique_ptr<Transform> transform) {
     if (parent && !parent->IsAlive())
-        throw std::logic_error("Can't create '" + name + "' under '" + parent->Name() +
+        throw std::logic_error("can't create '" + name + "' under '" + parent->Name() +
                                "': it has been destroyed");
-    auto obj = std::make_unique<SceneObject>(*this, std::move(name), rect);
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name), std::move(transform));
     SceneObject& ref = *obj;
     obj->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(std::move(obj));
@@ -136,11 +137,10 @@ SceneObject& CopyTree(const SceneObject& src, SceneObject* parent, CopyJob& job)
 }  // namespace
 
 SceneObject& Copy(const SceneObject& original, Transform* parent) {
-    if (!original.IsAlive())
-        throw MissingReference("MissingReference: the object to copy has been destroyed");
+    if (!original.IsAlive()) throw MissingReference("the object to copy has been destroyed");
     SceneObject* parentObj = parent ? &parent->Object() : nullptr;
     if (parentObj && !parentObj->IsAlive())
-        throw std::logic_error("Can't copy '" + original.Name() + "' under '" + parentObj->Name() +
+        throw std::logic_error("can't copy '" + original.Name() + "' under '" + parentObj->Name() +
                                "': it has been destroyed");
     Scene& scene = parentObj ? parentObj->GetScene() : Runtime::Current().ActiveScene();
     CopyJob job{scene, {}, {}};

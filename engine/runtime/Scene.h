@@ -22,11 +22,10 @@ public:
     const std::string& Name() const { return name_; }
     Runtime& GetRuntime() const { return *runtime_; }
 
-    // A new active object under `parent` (nullptr: at the root). A rect
-    // object carries a RectTransform in place of the plain transform.
-    SceneObject& Create(std::string name, SceneObject* parent = nullptr, bool rect = false);
-    SceneObject& CreateUi(std::string name, SceneObject* parent = nullptr) {
-        return Create(std::move(name), parent, true);
+    // A new active object under `parent` (nullptr: at the root), with that kind of transform.
+    template <class TransformKind = Transform>
+    SceneObject& Create(std::string name, SceneObject* parent = nullptr) {
+        return Add(std::move(name), parent, std::make_unique<TransformKind>());
     }
 
     std::size_t RootCount() const { return roots_.size(); }
@@ -42,11 +41,23 @@ public:
         for (std::size_t i = 0; i < roots_.size(); ++i) Walk(*roots_[i], f);
     }
 
+    // The first T that is active and enabled, in the same order.
+    template <class T>
+    T* FindComponent() const {
+        T* found = nullptr;
+        ForEach([&](SceneObject& o) {
+            if (found != nullptr) return;
+            if (T* c = o.GetComponent<T>(); c && c->IsActiveAndEnabled()) found = c;
+        });
+        return found;
+    }
+
 private:
     friend class SceneObject;
     friend class Runtime;
     friend struct ObjectAccess;
 
+    SceneObject& Add(std::string name, SceneObject* parent, std::unique_ptr<Transform> transform);
     // Disables, then destroys, every object; the scene stays the running one
     // meanwhile, so hooks can still find its objects.
     void TearDown();

@@ -1,21 +1,18 @@
 #include "engine/runtime/SceneObject.h"
 
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/runtime/Internal.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
-std::unique_ptr<Component> MakeRectTransform();  // engine/ui
-
-SceneObject::SceneObject(Scene& scene, std::string name, bool rect)
+SceneObject::SceneObject(Scene& scene, std::string name, std::unique_ptr<Transform> transform)
     : scene_(&scene), name_(std::move(name)) {
-    std::unique_ptr<Component> t = rect ? MakeRectTransform() : std::make_unique<Transform>();
-    ComponentAccess::SetObject(*t, this);
-    components_.push_back(std::move(t));
+    ComponentAccess::SetObject(*transform, this);
+    components_.push_back(std::move(transform));
 }
 
 SceneObject::~SceneObject() = default;
@@ -61,14 +58,15 @@ void SceneObject::BecameInactive() {
 }
 
 SceneObject& SceneObject::GetChild(std::size_t index) const {
-    if (index >= children_.size()) throw std::out_of_range("Transform child out of bounds");
+    if (index >= children_.size())
+        throw std::out_of_range("object '" + name_ + "' has no child " + std::to_string(index));
     return *children_[index];
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
-    if (!IsAlive()) throw std::logic_error("Can't move '" + name_ + "': it has been destroyed");
+    if (!IsAlive()) throw std::logic_error("can't move '" + name_ + "': it has been destroyed");
     if (parent && !parent->IsAlive())
-        throw std::logic_error("Can't move '" + name_ + "' under '" + parent->name_ +
+        throw std::logic_error("can't move '" + name_ + "' under '" + parent->name_ +
                                "': it has been destroyed");
     if (parent == parent_) return;
     for (auto* p = parent; p; p = p->parent_)
@@ -97,14 +95,15 @@ Component& SceneObject::Attach(std::unique_ptr<Component> c,
     ComponentAccess::SetObject(ref, this);
     ComponentAccess::SetCloner(ref, cloner);
     if (auto* t = dynamic_cast<Transform*>(&ref)) {
-        // a RectTransform takes the place of a plain transform; an object
+        // a special kind of transform takes the place of a plain one; an object
         // never has two transforms
         auto& old = static_cast<Transform&>(*components_.front());
-        if (dynamic_cast<ui::RectTransform*>(&old) || !dynamic_cast<ui::RectTransform*>(t))
-            throw std::logic_error("Can't add a second transform to '" + name_ + "'");
+        if (typeid(old) != typeid(Transform) || typeid(*t) == typeid(Transform))
+            throw std::logic_error("can't add a second transform to '" + name_ + "'");
         t->localPosition = old.localPosition;
         t->localRotation = old.localRotation;
         t->localScale = old.localScale;
+        t->localShear = old.localShear;
         ComponentAccess::Destroyed(old);
         // whoever still holds the old one may use it until the frame ends
         auto replaced = std::move(components_.front());

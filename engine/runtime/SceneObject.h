@@ -16,7 +16,7 @@ class Scene;
 
 class SceneObject : public Live {
 public:
-    SceneObject(Scene& scene, std::string name, bool rect);
+    SceneObject(Scene& scene, std::string name, std::unique_ptr<Transform> transform);
     ~SceneObject() override;
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -43,6 +43,13 @@ public:
     T& AddComponent();
     template <class T>
     T* GetComponent() const;
+    // For a component that must be there: throws MissingReference with
+    // "object 'Video' has no " and `what` when it is not.
+    template <class T>
+    T& NeedComponent(const std::string& what) const {
+        if (T* found = GetComponent<T>()) return *found;
+        throw MissingReference("object '" + name_ + "' has no " + what);
+    }
     // The first T on this object or, failing that, on its nearest ancestor
     // that has one; objects not active in the hierarchy (this one included)
     // are passed over.

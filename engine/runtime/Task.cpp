@@ -1,6 +1,6 @@
 #include "engine/runtime/Task.h"
 
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scheduler.h"
 
 namespace engine {
 
@@ -23,13 +23,24 @@ Task::Handle Task::Release() {
     return h;
 }
 
-bool TaskRef::IsDone() const { return runtime_ == nullptr || runtime_->IsTaskDone(id_); }
+bool TaskRef::IsDone() const { return scheduler_ == nullptr || scheduler_->IsDone(id_); }
 
-void TaskRef::await_suspend(Task::Handle awaiting) const { runtime_->WaitTask(awaiting, id_); }
+void TaskRef::await_suspend(Task::Handle h) const { scheduler_->WaitTask(h.promise().id, id_); }
 
-void Seconds::await_suspend(Task::Handle h) const { h.promise().runtime->WaitSeconds(h, seconds); }
-void NextFrame::await_suspend(Task::Handle h) const { h.promise().runtime->WaitFrames(h); }
-void EndOfFrame::await_suspend(Task::Handle h) const { h.promise().runtime->WaitEndOfFrame(h); }
-void WaitUntil::await_suspend(Task::Handle h) const { h.promise().runtime->WaitUntil(h, ready); }
+void Seconds::await_suspend(Task::Handle h) const {
+    h.promise().scheduler->WaitSeconds(h.promise().id, seconds);
+}
+
+void NextFrame::await_suspend(Task::Handle h) const {
+    h.promise().scheduler->WaitOneFrame(h.promise().id);
+}
+
+void EndOfFrame::await_suspend(Task::Handle h) const {
+    h.promise().scheduler->WaitEndOfFrame(h.promise().id);
+}
+
+void WaitUntil::await_suspend(Task::Handle h) const {
+    h.promise().scheduler->WaitUntil(h.promise().id, ready);
+}
 
 }  // namespace engine

@@ -7,16 +7,18 @@
 
 namespace engine {
 
-class Runtime;
+class Scheduler;
+
+using TaskId = std::uint64_t;
 
 // A step-wise task: a C++20 coroutine that the frame loop resumes. Making a
 // task runs nothing; Component::StartTask runs its first step at once and
-// hands the coroutine to the runtime, which owns it from then on.
+// hands the coroutine to the scheduler, which owns it from then on.
 class [[nodiscard]] Task {
 public:
     struct promise_type {
-        uint64_t id = 0;
-        Runtime* runtime = nullptr;
+        TaskId id = 0;
+        Scheduler* scheduler = nullptr;
         std::exception_ptr error;
 
         Task get_return_object() {
@@ -49,17 +51,17 @@ private:
 class TaskRef {
 public:
     TaskRef() = default;
-    TaskRef(Runtime* runtime, uint64_t id) : runtime_(runtime), id_(id) {}
+    TaskRef(Scheduler* scheduler, TaskId id) : scheduler_(scheduler), id_(id) {}
     bool IsDone() const;
-    uint64_t Id() const { return id_; }
+    TaskId Id() const { return id_; }
 
     bool await_ready() const { return IsDone(); }
     void await_suspend(Task::Handle awaiting) const;
     void await_resume() const noexcept {}
 
 private:
-    Runtime* runtime_ = nullptr;
-    uint64_t id_ = 0;
+    Scheduler* scheduler_ = nullptr;
+    TaskId id_ = 0;
 };
 
 // Waits until the frame clock is at or past now + seconds.

@@ -21,6 +21,26 @@ std::vector<std::string> Split(std::string_view text, char sep) {
     }
 }
 
+std::size_t Utf8CharacterLength(std::string_view text) {
+    if (text.empty()) return 0;
+    const unsigned char first = text[0];
+    if (first < 0x80) return 1;
+    if (first < 0xC2 || first > 0xF4) return 0;
+    const std::size_t length = first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    if (text.size() < length) return 0;
+    const unsigned char second = text[1];
+    if (second < (first == 0xE0 ? 0xA0 : first == 0xF0 ? 0x90 : 0x80)) return 0;
+    if (second > (first == 0xED ? 0x9F : first == 0xF4 ? 0x8F : 0xBF)) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((text[i] & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+bool IsUtf8(std::string_view text) {
+    while (const std::size_t length = Utf8CharacterLength(text)) text.remove_prefix(length);
+    return text.empty();
+}
+
 std::string FloatToText(float value) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value);

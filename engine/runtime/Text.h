@@ -10,6 +10,12 @@ namespace engine {
 // gives "a", "", "b" and "" gives one empty piece.
 std::vector<std::string> Split(std::string_view text, char sep);
 
+// The length in bytes of the character that `text` begins with; 0 when it
+// begins with nothing or with invalid UTF-8 (overlong forms, surrogates and
+// anything past U+10FFFF included).
+std::size_t Utf8CharacterLength(std::string_view text);
+bool IsUtf8(std::string_view text);
+
 // The shortest text that reads back as the same float: 15.0f gives "15".
 std::string FloatToText(float value);
 

@@ -10,6 +10,16 @@ Quat Transform::Rotation() const {
     return q;
 }
 
+Vec3 Transform::TransformPoint(Vec3 point) const {
+    for (auto* t = this; t; t = t->Parent()) {
+        Vec3 scaled{point.x * t->localScale.x, point.y * t->localScale.y,
+                    point.z * t->localScale.z};
+        scaled.x += t->localShear * scaled.z;
+        point = t->localRotation.Rotate(scaled) + t->localPosition;
+    }
+    return point;
+}
+
 Transform* Transform::Parent() const {
     auto* p = Object().Parent();
     return p ? &p->GetTransform() : nullptr;

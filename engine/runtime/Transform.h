@@ -15,6 +15,9 @@ public:
     Vec3 localPosition{0, 0, 0};
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
+    // x grows by this much for each unit of z, after the scale and before the
+    // rotation. A flat thing seen through an uncalibrated camera needs it.
+    float localShear = 0;
 
     Vec3 LocalEulerAngles() const { return localRotation.ToEuler(); }
     void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
@@ -23,6 +26,9 @@ public:
 
     Quat Rotation() const;  // in world space
     Vec3 EulerAngles() const { return Rotation().ToEuler(); }
+
+    // A point of this transform's own space, in world space.
+    Vec3 TransformPoint(Vec3 point) const;
 
     Transform* Parent() const;
     std::size_t ChildCount() const;

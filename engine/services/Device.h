@@ -1,25 +1,20 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "engine/runtime/Event.h"
 
 namespace engine {
 
+// The machine the app runs on.
 class Device {
 public:
     virtual ~Device() = default;
     virtual int ScreenWidth() const = 0;   // pixels
     virtual int ScreenHeight() const = 0;  // pixels
     virtual int SystemMemoryMB() const = 0;
-    // One short vibration. Writes no log line; OnVibrate listeners hear it.
-    virtual void Vibrate() = 0;
 
-    std::function<void()> onVibrate;
-
-protected:
-    // Tells onVibrate, if set. It is app code: a failure in it is logged and
-    // goes no further.
-    void NotifyVibrate() const;
+    // One short vibration. Writes no log line; whatever can show it listens.
+    void Vibrate() { vibrated.Raise(); }
+    Event<> vibrated;
 };
 
 }  // namespace engine

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/render/Texture.h"
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Event.h"
 #include "engine/runtime/Math.h"
 
 namespace engine {
@@ -36,9 +35,6 @@ std::string_view StatusDetailText(TargetStatusDetail detail);
 // component on the target's scene object. Only the tracker makes them.
 class ImageTarget : public Component {
 public:
-    using StatusListener = std::function<void(TargetStatus, TargetStatusDetail)>;
-    using DestroyListener = std::function<void()>;
-
     ImageTarget() = default;
     // A copy would be a target that nothing tracks.
     ImageTarget(const ImageTarget&) = delete;
@@ -53,16 +49,8 @@ public:
     TargetStatus Status() const { return status_; }
     TargetStatusDetail StatusDetail() const { return detail_; }
 
-    // Listeners hear every status report, in the order they subscribed; a
-    // failure in one is logged and the others still hear it. Ids start at 1.
-    int AddStatusListener(StatusListener listener);
-    void RemoveStatusListener(int id);
-    // Told once, when the target is destroyed.
-    int AddDestroyListener(DestroyListener listener);
-    void RemoveDestroyListener(int id);
-
-protected:
-    void OnDestroyed() override;
+    // Every status report.
+    Event<TargetStatus, TargetStatusDetail> statusReported;
 
 private:
     friend class Tracker;
@@ -74,9 +62,6 @@ private:
     Vec2 size_{};
     TargetStatus status_ = TargetStatus::NoPose;
     TargetStatusDetail detail_ = TargetStatusDetail::NotObserved;
-    int nextId_ = 1;
-    std::vector<std::pair<int, StatusListener>> statusListeners_;
-    std::vector<std::pair<int, DestroyListener>> destroyListeners_;
 };
 
 }  // namespace engine

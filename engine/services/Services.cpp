@@ -1,24 +1,44 @@
 #include "engine/services/Services.h"
 
 #include <stdexcept>
+#include <string>
 
-#include "engine/runtime/Runtime.h"
+#include "engine/services/Camera.h"
+#include "engine/services/Tracker.h"
+#include "engine/services/WebTransport.h"
 
 namespace engine {
 
 namespace {
+const Services* g_current = nullptr;
+
 template <class T>
-T& Need(const std::shared_ptr<T>& p, const char* what) {
-    if (!p) throw std::logic_error(std::string("the ") + what + " service is not set");
-    return *p;
+T& Need(std::shared_ptr<T> Services::*service, const char* name) {
+    if (g_current == nullptr || !(g_current->*service))
+        throw std::logic_error(std::string("the ") + name + " service is not set");
+    return *(g_current->*service);
 }
 }  // namespace
 
-Services& Services::Current() { return Runtime::Current().GetServices(); }
-Settings& Services::GetSettings() { return Need(Current().settings, "settings"); }
-WebTransport& Services::GetWeb() { return Need(Current().web, "web"); }
-Files& Services::GetFiles() { return Need(Current().files, "files"); }
-Device& Services::GetDevice() { return Need(Current().device, "device"); }
-Tracker& Services::GetTracker() { return Need(Current().tracker, "tracker"); }
+std::vector<Pumped*> Services::Pumps() const {
+    // the tracker comes after the camera, so it sees this frame's picture
+    std::vector<Pumped*> pumps{web.get(), camera.get(), tracker.get()};
+    std::erase(pumps, nullptr);
+    return pumps;
+}
+
+Settings& Services::GetSettings() { return Need(&Services::settings, "settings"); }
+WebTransport& Services::GetWeb() { return Need(&Services::web, "web"); }
+Files& Services::GetFiles() { return Need(&Services::files, "files"); }
+Device& Services::GetDevice() { return Need(&Services::device, "device"); }
+Tracker& Services::GetTracker() { return Need(&Services::tracker, "tracker"); }
+Camera& Services::GetCamera() { return Need(&Services::camera, "camera"); }
+
+CurrentServices::CurrentServices(Services services) : services_(std::move(services)) {
+    if (g_current != nullptr) throw std::logic_error("only one set of services may be current");
+    g_current = &services_;
+}
+
+CurrentServices::~CurrentServices() { g_current = nullptr; }
 
 }  // namespace engine

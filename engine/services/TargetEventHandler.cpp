@@ -1,10 +1,11 @@
 #include "engine/services/TargetEventHandler.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneObject.h"
 
 namespace engine {
@@ -27,25 +28,14 @@ void TargetEventHandler::OnStart() {
     auto* target = GetComponent<ImageTarget>();
     if (target == nullptr) return;
     target_ = target;
-    statusListener_ = target->AddStatusListener(
+    statusListener_ = target->statusReported.Add(
         [this](TargetStatus s, TargetStatusDetail d) { HandleReport(s, d); });
-    destroyListener_ = target->AddDestroyListener([this] {
-        statusListener_ = destroyListener_ = 0;
-        target_.Reset();
-    });
     // the target's present state counts as the first report
     HandleReport(target->Status(), target->StatusDetail());
 }
 
-void TargetEventHandler::OnDestroyed() { StopListening(); }
-
-void TargetEventHandler::StopListening() {
-    if (target_) {
-        target_->RemoveStatusListener(statusListener_);
-        target_->RemoveDestroyListener(destroyListener_);
-    }
-    target_.Reset();
-    statusListener_ = destroyListener_ = 0;
+void TargetEventHandler::OnDestroyed() {
+    if (target_) target_->statusReported.Remove(statusListener_);
 }
 
 void TargetEventHandler::HandleReport(TargetStatus status, TargetStatusDetail detail) {
@@ -62,9 +52,9 @@ void TargetEventHandler::HandleTargetStatusChanged(TargetStatus previous, Target
     bool visible = IsVisible(now);
     // the reactions are app code: a failure in one ends it, not the report
     if (visible && !IsVisible(previous))
-        Runtime::Guard([&] { OnTrackingFound(); });
+        Guard([&] { OnTrackingFound(); });
     else if (!visible && (IsVisible(previous) || !reportHandled_))
-        Runtime::Guard([&] { OnTrackingLost(); });
+        Guard([&] { OnTrackingLost(); });
     reportHandled_ = true;
 }
 
@@ -91,12 +81,12 @@ void TargetEventHandler::SwitchRenderers(bool on) {
 
 void TargetEventHandler::OnTrackingFound() {
     SwitchRenderers(true);
-    for (auto& f : std::vector(onTargetFound)) Runtime::Guard(f);
+    onTargetFound.Raise();
 }
 
 void TargetEventHandler::OnTrackingLost() {
     SwitchRenderers(false);
-    for (auto& f : std::vector(onTargetLost)) Runtime::Guard(f);
+    onTargetLost.Raise();
 }
 
 }  // namespace engine

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Event.h"
 #include "engine/runtime/Ref.h"
 #include "engine/services/ImageTarget.h"
 
@@ -24,16 +22,13 @@ public:
     StatusFilter statusFilter = StatusFilter::TrackedExtendedTrackedLimited;
 
     // Raised by the default found and lost reactions.
-    std::vector<std::function<void()>> onTargetFound;
-    std::vector<std::function<void()>> onTargetLost;
+    Event<> onTargetFound;
+    Event<> onTargetLost;
 
     TargetEventHandler() = default;
     // A copy listens to nothing until it starts on its own object.
     TargetEventHandler(const TargetEventHandler& other)
-        : Component(other),
-          statusFilter(other.statusFilter),
-          onTargetFound(other.onTargetFound),
-          onTargetLost(other.onTargetLost) {}
+        : Component(other), statusFilter(other.statusFilter) {}
 
     bool IsVisible(TargetStatus status) const;
 
@@ -58,11 +53,9 @@ protected:
     bool reportHandled_ = false;
 
 private:
-    void StopListening();
     void SwitchRenderers(bool on);
 
-    int statusListener_ = 0;
-    int destroyListener_ = 0;
+    ListenerId statusListener_ = 0;
 };
 
 }  // namespace engine

@@ -11,10 +11,10 @@ namespace engine {
 void Tracker::SubscribeInitialized(InitializedHandler handler) {
     if (!handler) return;
     if (ended_) {
-        Runtime::Guard([&] { handler(result_); });
+        Guard([&] { handler(result_); });
         return;
     }
-    waiting_.push_back(std::move(handler));
+    initialized_.Add(std::move(handler));
 }
 
 void Tracker::EndInitialization(TrackerInitResult result) {
@@ -22,9 +22,8 @@ void Tracker::EndInitialization(TrackerInitResult result) {
     ended_ = true;
     result_ = std::move(result);
     // handlers that subscribe from inside one of these are called at once
-    auto handlers = std::move(waiting_);
-    waiting_.clear();
-    for (auto& h : handlers) Runtime::Guard([&] { h(result_); });
+    initialized_.Raise(result_);
+    initialized_.Clear();
 }
 
 ImageTarget& Tracker::CreateImageTarget(std::shared_ptr<Texture> picture, float printedWidth,
@@ -57,7 +56,7 @@ void Tracker::Report(ImageTarget& target, TargetStatus status, TargetStatusDetai
 }
 
 void Tracker::Pump() {
-    Runtime::Guard([&] { Update(); });
+    Guard([&] { Update(); });
     // reports queued by a listener wait for the next pump
     auto due = std::move(queue_);
     queue_.clear();

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "engine/runtime/Event.h"
+#include "engine/runtime/Pumped.h"
 #include "engine/runtime/Ref.h"
 #include "engine/services/ImageTarget.h"
-#include "engine/services/Pumped.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ struct TrackerInitResult {
 // reports reach the targets' listeners in the frame loop's platform phase.
 class Tracker : public Pumped {
 public:
-    using InitializedHandler = std::function<void(const TrackerInitResult&)>;
+    using InitializedHandler = Event<const TrackerInitResult&>::Listener;
 
     ~Tracker() override = default;
 
@@ -64,7 +64,7 @@ private:
 
     bool ended_ = false;
     TrackerInitResult result_;
-    std::vector<InitializedHandler> waiting_;
+    Event<const TrackerInitResult&> initialized_;
     std::vector<Ref<ImageTarget>> targets_;
     std::vector<Queued> queue_;
 };

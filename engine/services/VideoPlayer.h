@@ -1,14 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Event.h"
 #include "engine/runtime/Ref.h"
-#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -25,32 +23,6 @@ public:
 // the events a backend reports.
 class VideoPlayer : public Component {
 public:
-    // Handlers in the order they were added; a failure in one is logged and
-    // the next still runs. Ids start at 1; removing an unknown id does nothing.
-    template <class... Args>
-    class Event {
-    public:
-        using Handler = std::function<void(Args...)>;
-        Event() = default;
-        // Handlers belong to the player they were added to: a copy has none.
-        Event(const Event&) {}
-        Event& operator=(const Event&) = delete;
-
-        int Add(Handler h) {
-            handlers_.emplace_back(next_, std::move(h));
-            return next_++;
-        }
-        void Remove(int id) {
-            std::erase_if(handlers_, [id](const auto& e) { return e.first == id; });
-        }
-        std::size_t Count() const { return handlers_.size(); }
-        void Raise(Args... args);
-
-    private:
-        int next_ = 1;
-        std::vector<std::pair<int, Handler>> handlers_;
-    };
-
     // Where the video comes from.
     std::string url;
     // The clip the scene gave, if any.
@@ -85,16 +57,5 @@ private:
     bool playing_ = false;
     double time_ = 0;
 };
-
-template <class... Args>
-void VideoPlayer::Event<Args...>::Raise(Args... args) {
-    // a handler may add or remove handlers: walk a copy, skip the removed
-    auto handlers = handlers_;
-    for (auto& [id, h] : handlers) {
-        bool still = false;
-        for (auto& e : handlers_) still = still || e.first == id;
-        if (still) Runtime::Guard([&] { h(args...); });
-    }
-}
 
 }  // namespace engine

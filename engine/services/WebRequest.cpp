@@ -39,7 +39,7 @@ std::string WebForm::Encode() const {
 }
 
 WebRequest WebRequest::Post(std::string url, const WebForm& form) {
-    WebRequestSpec desc;
+    WebRequestDescription desc;
     desc.method = WebMethod::Post;
     desc.url = std::move(url);
     desc.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
@@ -48,13 +48,13 @@ WebRequest WebRequest::Post(std::string url, const WebForm& form) {
 }
 
 WebRequest WebRequest::Get(std::string url) {
-    WebRequestSpec desc;
+    WebRequestDescription desc;
     desc.url = std::move(url);
     return WebRequest(std::move(desc), Kind::Bytes, false);
 }
 
 WebRequest WebRequest::GetPicture(std::string url, bool readable) {
-    WebRequestSpec desc;
+    WebRequestDescription desc;
     desc.url = std::move(url);
     return WebRequest(std::move(desc), Kind::Picture, readable);
 }

@@ -49,7 +49,7 @@ public:
     // Starts the request through the running runtime's web service.
     [[nodiscard]] WaitUntil Send();
 
-    const WebRequestSpec& Description() const { return desc_; }
+    const WebRequestDescription& Description() const { return desc_; }
     const std::string& Url() const { return desc_.url; }
     bool IsDone() const { return transfer_ && transfer_->done; }
     WebResult Result() const;
@@ -63,11 +63,11 @@ public:
     std::shared_ptr<Texture> Picture() const;
 
 private:
-    WebRequest(WebRequestSpec desc, Kind kind, bool readable)
+    WebRequest(WebRequestDescription desc, Kind kind, bool readable)
         : desc_(std::move(desc)), kind_(kind), readable_(readable) {}
     void Finalize() const;
 
-    WebRequestSpec desc_;
+    WebRequestDescription desc_;
     Kind kind_;
     bool readable_;
     std::shared_ptr<WebTransfer> transfer_;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/services/Pumped.h"
+#include "engine/runtime/Pumped.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, Data
 
 enum class WebMethod { Get, Post };
 
-struct WebRequestSpec {
+struct WebRequestDescription {
     WebMethod method = WebMethod::Get;
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -40,7 +40,7 @@ struct WebTransfer {
 // its next Pump() and never touches the object again.
 class WebTransport : public Pumped {
 public:
-    virtual std::shared_ptr<WebTransfer> Start(const WebRequestSpec& desc) = 0;
+    virtual std::shared_ptr<WebTransfer> Start(const WebRequestDescription& desc) = 0;
 };
 
 }  // namespace engine

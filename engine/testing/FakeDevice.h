@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "engine/services/Device.h"
 
 namespace engine::testkit {
@@ -10,13 +9,13 @@ public:
     int width = 1080, height = 1920, memoryMB = 4096;
     int vibrations = 0;
 
+    FakeDevice() {
+        vibrated.Add([this] { ++vibrations; });
+    }
+
     int ScreenWidth() const override { return width; }
     int ScreenHeight() const override { return height; }
     int SystemMemoryMB() const override { return memoryMB; }
-    void Vibrate() override {
-        ++vibrations;
-        NotifyVibrate();
-    }
 };
 
 }  // namespace engine::testkit

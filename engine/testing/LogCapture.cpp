@@ -4,9 +4,10 @@
 
 namespace engine::testkit {
 
-LogCapture::LogCapture() : sink_(Log::AddSink([this](const LogLine& l) { lines_.push_back(l); })) {}
+LogCapture::LogCapture()
+    : listener_(Log::Written().Add([this](const LogLine& l) { lines_.push_back(l); })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() { Log::Written().Remove(listener_); }
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;

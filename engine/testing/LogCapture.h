@@ -23,7 +23,7 @@ public:
     void Clear() { lines_.clear(); }
 
 private:
-    int sink_;
+    ListenerId listener_;
     std::vector<LogLine> lines_;
 };
 

@@ -38,7 +38,7 @@ std::size_t ScriptedWeb::InFlight() const {
                          [](const Pending& p) { return !p.transfer.expired(); });
 }
 
-std::shared_ptr<WebTransfer> ScriptedWeb::Start(const WebRequestSpec& desc) {
+std::shared_ptr<WebTransfer> ScriptedWeb::Start(const WebRequestDescription& desc) {
     requests_.push_back({desc.method, desc.url, desc.headers, desc.body});
     auto transfer = std::make_shared<WebTransfer>();
     ScriptedAnswer answer;

@@ -50,7 +50,7 @@ public:
     // Transfers let go by their owner before they completed.
     std::size_t Aborted() const { return aborted_; }
 
-    std::shared_ptr<WebTransfer> Start(const WebRequestSpec& desc) override;
+    std::shared_ptr<WebTransfer> Start(const WebRequestDescription& desc) override;
     void Pump() override;
 
 private:

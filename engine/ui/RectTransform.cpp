@@ -2,10 +2,6 @@
 
 #include "engine/runtime/SceneObject.h"
 
-namespace engine {
-std::unique_ptr<Component> MakeRectTransform() { return std::make_unique<ui::RectTransform>(); }
-}  // namespace engine
-
 namespace engine::ui {
 
 RectTransform* RectTransform::ParentRect() const {

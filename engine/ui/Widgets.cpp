@@ -1,27 +1,21 @@
 #include "engine/ui/Widgets.h"
 
-#include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneObject.h"
 
 namespace engine::ui {
 
-RectTransform& Picture::Rect() const {
-    auto* rt = dynamic_cast<RectTransform*>(&GetTransform());
-    if (rt == nullptr) throw MissingReference("MissingReference: the picture has no rectangle");
-    return *rt;
-}
+RectTransform& Picture::Rect() const { return Object().NeedComponent<RectTransform>("rectangle"); }
 
 void Picture::SetNativeSize() {
-    if (!texture) return;
+    if (!stream && !texture) return;
     auto& rt = Rect();
     rt.anchorMax = rt.anchorMin;
-    rt.sizeDelta = {float(texture->Width()), float(texture->Height())};
+    rt.sizeDelta = stream ? Vec2{float(stream->Width()), float(stream->Height())}
+                          : Vec2{float(texture->Width()), float(texture->Height())};
 }
 
 void Button::Click() {
-    if (!interactable || !IsActiveAndEnabled()) return;
-    auto handlers = onClick;
-    for (auto& h : handlers) Runtime::Guard(h);
+    if (interactable && IsActiveAndEnabled()) onClick.Raise();
 }
 
 }  // namespace engine::ui

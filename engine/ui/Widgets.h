@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
-#include <vector>
 
+#include "engine/render/LivePicture.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/Component.h"
+#include "engine/runtime/Event.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -22,15 +22,16 @@ public:
     bool blocksRaycasts = true;
 };
 
-// Shows a texture in its rectangle.
+// Shows a stream, or else a texture, in its rectangle.
 class Picture : public Component {
 public:
     using Requires = std::tuple<RectTransform>;
     std::shared_ptr<Texture> texture;
+    Ref<LivePicture> stream;  // only shown: it goes when its owner lets go
 
     RectTransform& Rect() const;
     // Upper anchor set equal to the lower one; size delta set to the
-    // texture's size in pixels. Does nothing without a texture.
+    // size in pixels of what it shows. Does nothing when it shows nothing.
     void SetNativeSize();
 };
 
@@ -45,7 +46,7 @@ public:
 class Button : public Component {
 public:
     using Requires = std::tuple<RectTransform>;
-    std::vector<std::function<void()>> onClick;
+    Event<> onClick;
     bool interactable = true;
     void Click();
 };

@@ -8,6 +8,7 @@
 #include "content/Azioni.h"
 #include "content/AzioniScanner.h"
 #include "content/ContentServer.h"
+#include "content/LoadTracker.h"
 #include "content/Variabili_Globali.h"
 #include "engine/engine.h"
 #include "engine/testing/FakeDevice.h"
@@ -30,7 +31,7 @@ template <class Screen>
 struct CoverScene {
     std::shared_ptr<testkit::MemorySettings> settings = std::make_shared<testkit::MemorySettings>();
     std::shared_ptr<testkit::ScriptedWeb> web = std::make_shared<testkit::ScriptedWeb>();
-    Runtime rt{Services{settings, web, nullptr, std::make_shared<testkit::FakeDevice>(), nullptr}};
+    Engine rt{Services{settings, web, nullptr, std::make_shared<testkit::FakeDevice>(), nullptr}};
     testkit::ManualClock clk{rt};
     testkit::LogCapture logs;
     ui::PanelGroup* panel = nullptr;
@@ -47,12 +48,13 @@ struct CoverScene {
         rt.RegisterScene(content::kContentScene, [](Scene&) {});
 
         auto& scene = rt.ActiveScene();
-        auto& canvas = scene.CreateUi("Canvas");
-        auto& cover = scene.CreateUi("Copertina", &canvas);
+        auto& canvas = scene.Create<ui::RectTransform>("Canvas");
+        auto& cover = scene.Create<ui::RectTransform>("Copertina", &canvas);
         panel = &cover.AddComponent<ui::PanelGroup>();
         panel->alpha = 0.5f;
-        picture = &scene.CreateUi("ImmagineCopertina", &cover).AddComponent<ui::Picture>();
-        label = &scene.CreateUi("Cod", &canvas).AddComponent<ui::Label>();
+        picture = &scene.Create<ui::RectTransform>("ImmagineCopertina", &cover)
+                       .AddComponent<ui::Picture>();
+        label = &scene.Create<ui::RectTransform>("Cod", &canvas).AddComponent<ui::Label>();
         label->text = "before";
         screen = &scene.Create("Azioni").AddComponent<Screen>();
         screen->ImmagineCopertina = picture;
@@ -110,6 +112,20 @@ TEST(Azioni, StartRuleLoadsScanWithoutAStoredCodeOrOnceShown) {
     }
 }
 
+TEST(Azioni, AfterARestartEnteringOpensTheBookWhoseCoverIsShown) {
+    CoverScene<Azioni> s;
+    s.rt.RegisterScene(content::kContentScene,
+                       [](Scene& scene) { scene.Create("Azioni").AddComponent<LoadTracker>(); });
+    s.StoreBookWithCover();
+    s.clk.Steps(3, 0.1);
+    ASSERT_NE(s.picture->texture, nullptr);
+
+    s.screen->Accedi();
+    s.clk.Step(0.1);
+    EXPECT_TRUE(s.logs.Contains("CaricoDati"));
+    EXPECT_EQ(s.web->Urls().back(), "https://books.test/checkapp.php?cod=0f3a");
+}
+
 TEST(Azioni, StartRuleShowsTheStoredCodeAndFetchesItsCover) {
     CoverScene<Azioni> s;
     s.Store("0f3a");
@@ -120,8 +136,7 @@ TEST(Azioni, StartRuleShowsTheStoredCodeAndFetchesItsCover) {
     EXPECT_EQ(s.rt.PendingScene(), "");
     EXPECT_EQ(s.label->text, "0f3a");
     EXPECT_TRUE(s.screen->CD);
-    // the stored code is not copied into the shared state
-    EXPECT_EQ(Variabili_Globali::Cod, "");
+    EXPECT_EQ(Variabili_Globali::Cod, "0f3a");
     ASSERT_EQ(s.web->Requests().size(), 1u);
     const auto& check = s.web->Requests()[0];
     EXPECT_EQ(check.method, WebMethod::Post);
@@ -209,9 +224,9 @@ TEST(Azioni, FailedCoverDownloadLogsItsErrorAndShowsNothing) {
 
     // the cover task still waits 0.1 s after its answer, then ends
     s.clk.Step(dt);
-    EXPECT_EQ(s.rt.RunningTaskCount(), 1u);
+    EXPECT_EQ(s.rt.Tasks().Count(), 1u);
     s.clk.Step(dt);
-    EXPECT_EQ(s.rt.RunningTaskCount(), 0u);
+    EXPECT_EQ(s.rt.Tasks().Count(), 0u);
 }
 
 TEST(Azioni, FadeAtATenthOfASecondTakesEightSteps) {
@@ -227,12 +242,12 @@ TEST(Azioni, FadeAtATenthOfASecondTakesEightSteps) {
         EXPECT_TRUE(s.panel->interactable);
         EXPECT_TRUE(s.panel->blocksRaycasts);
     }
-    EXPECT_EQ(s.rt.RunningTaskCount(), 1u);  // the fade, waiting for its next frame
+    EXPECT_EQ(s.rt.Tasks().Count(), 1u);  // the fade, waiting for its next frame
     s.clk.Step(0.1);
     EXPECT_EQ(s.panel->alpha, 1.0f);
     EXPECT_TRUE(s.panel->interactable);
     EXPECT_TRUE(s.panel->blocksRaycasts);
-    EXPECT_EQ(s.rt.RunningTaskCount(), 0u);  // ended in the step that reached 1
+    EXPECT_EQ(s.rt.Tasks().Count(), 0u);  // ended in the step that reached 1
 }
 
 TEST(Azioni, FadeInOneLongFrameLeavesThePanelSwitchedOff) {
@@ -255,7 +270,7 @@ TEST(Azioni, FadeEndsWhenSomethingElseShowsThePanel) {
     EXPECT_EQ(s.panel->alpha, 1.5f);  // left as it was found
     EXPECT_TRUE(s.panel->interactable);
     EXPECT_TRUE(s.panel->blocksRaycasts);
-    EXPECT_EQ(s.rt.RunningTaskCount(), 0u);
+    EXPECT_EQ(s.rt.Tasks().Count(), 0u);
 }
 
 TEST(Azioni, TwoFadesAtOnceRestartFromZeroAndThenAddUp) {
@@ -276,7 +291,7 @@ TEST(Azioni, TwoFadesAtOnceRestartFromZeroAndThenAddUp) {
     }
     s.clk.Step(0.1);
     EXPECT_EQ(s.panel->alpha, 1.0f);
-    EXPECT_EQ(s.rt.RunningTaskCount(), 0u);
+    EXPECT_EQ(s.rt.Tasks().Count(), 0u);
     EXPECT_EQ(s.web->Urls().size(), 4u);  // two checks, two covers
 }
 
@@ -299,9 +314,9 @@ TEST(Azioni, HandOffLogsTheSharedCodeAndChecksTheStoredOne) {
 
     // neither check gets an answer; the hand-off task still waits its 0.5 s
     s.clk.Steps(7, 1.0 / 16);
-    EXPECT_EQ(s.rt.RunningTaskCount(), 1u);
+    EXPECT_EQ(s.rt.Tasks().Count(), 1u);
     s.clk.Step(1.0 / 16);
-    EXPECT_EQ(s.rt.RunningTaskCount(), 0u);
+    EXPECT_EQ(s.rt.Tasks().Count(), 0u);
     EXPECT_EQ(s.logs.Texts(), Strings{"Visualizza Cop: 7c&x#y"});
 }
 

@@ -42,7 +42,7 @@ protected:
     // When set before SetUp, the runtime talks through it instead of `web`.
     std::shared_ptr<engine::WebTransport> transport;
     engine::testkit::LogCapture logs;
-    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<engine::Engine> rt;
     std::unique_ptr<engine::testkit::ManualClock> clk;
 
     engine::SceneObject* azioni = nullptr;
@@ -65,7 +65,7 @@ protected:
         Variabili_Globali::valori.clear();
         content::Servers::first = kFirst;
         content::Servers::second = kSecond;
-        rt = std::make_unique<engine::Runtime>(
+        rt = std::make_unique<engine::Engine>(
             engine::Services{settings, transport ? transport : web, files, device, tracker});
         clk = std::make_unique<engine::testkit::ManualClock>(*rt);
         rt->RegisterScene("Scan", [](engine::Scene&) {});
@@ -79,17 +79,17 @@ protected:
         model->GetComponent<engine::VideoPlayer>()->clip =
             std::make_shared<engine::VideoClip>("template-clip");
         model->SetActive(false);
-        auto& ui = scene.CreateUi("Canvas");
-        spinner = &scene.CreateUi("Spinner", &ui);
-        canvas = &scene.CreateUi("Caricamento", &ui);
-        scan = &scene.CreateUi("ScanHint", &ui);
+        auto& ui = scene.Create<engine::ui::RectTransform>("Canvas");
+        spinner = &scene.Create<engine::ui::RectTransform>("Spinner", &ui);
+        canvas = &scene.Create<engine::ui::RectTransform>("Caricamento", &ui);
+        scan = &scene.Create<engine::ui::RectTransform>("ScanHint", &ui);
         scan->SetActive(false);
     }
 
     void TearDown() override {
         rt.reset();
-        content::Servers::first = "https://content.pagina.invalid/";
-        content::Servers::second = "https://content.pagina.invalid/PG/";
+        content::Servers::first = content::Servers::kUnsetFirst;
+        content::Servers::second = content::Servers::kUnsetSecond;
     }
 
     template <class Loader>

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/backends/CurlWeb.h"
+#include "engine/backends/web/CurlWeb.h"
 #include "engine/testing/LocalServer.h"
 #include "tests/content/ContentScreenFixture.h"
 

@@ -45,7 +45,7 @@ TEST(ContentServerTest, CheckRequestIsAPostOfAnEmptyForm) {
     auto web = std::make_shared<engine::testkit::ScriptedWeb>();
     engine::Services services;
     services.web = web;
-    engine::Runtime rt(services);
+    engine::Engine rt(services);
     auto req = CheckRequest(kBase, "c");
     (void)req.Send();
     ASSERT_EQ(web->Requests().size(), 1u);

@@ -254,8 +254,7 @@ TEST_F(ImgTargetHandlerTest, ASurfaceWithoutAControllerEndsTheLostAtTheStop) {
     scan->SetActive(false);
     Step(kDt);  // first report: lost
     EXPECT_TRUE(scan->ActiveSelf()) << "the hint came before the failing step";
-    EXPECT_THAT(logs.Errors(),
-                ElementsAre("MissingComponentException: there is no VideoController on Video"));
+    EXPECT_THAT(logs.Errors(), ElementsAre("object 'Video' has no video controller"));
     EXPECT_EQ(Colour(0), kTemplateColor) << "nothing after the failing step ran";
     EXPECT_TRUE(Mesh(0).Enabled());
 }

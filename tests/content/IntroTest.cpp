@@ -64,12 +64,12 @@ TEST_F(IntroTest, TrackerAlreadyInitialisedRunsTheLoopBeforeTheCanvasIsHidden) {
     AnswerBook(kSecond, code, {{"p0", "c0"}, {"p1", "c1"}});
     tracker->SetInitialized();
     bool canvasAtLoop = false;
-    int sink = engine::Log::AddSink([&](const engine::LogLine& l) {
+    int sink = engine::Log::Written().Add([&](const engine::LogLine& l) {
         if (l.text == "Carico immagine 1") canvasAtLoop = canvas->ActiveSelf();
     });
     AddIntro();
     StartAndAnswer();
-    engine::Log::RemoveSink(sink);
+    engine::Log::Written().Remove(sink);
     EXPECT_TRUE(canvasAtLoop);
     EXPECT_FALSE(canvas->ActiveSelf());
     EXPECT_THAT(Downloads(), ElementsAre(ClipAddress(kSecond, "c0"), TargetAddress(kSecond, "p0"),
