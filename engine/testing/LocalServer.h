@@ -8,8 +8,8 @@
 
 namespace engine::testkit {
 
-// An HTTP server on 127.0.0.1, on a free port, serving from a thread of its
-// own: for tests and benchmarks only. Set the routes on Routes(), then Start().
+// An HTTP server on 127.0.0.1, serving from a thread of its own: for tests,
+// benchmarks and tools only. Set the routes on Routes(), then Start().
 class LocalServer {
 public:
     explicit LocalServer(
@@ -20,7 +20,8 @@ public:
 
     httplib::Server& Routes() { return *server_; }
     // Returns once the server accepts connections; throws when it can't bind.
-    void Start(int workers = 64);
+    // Port 0 takes a free one.
+    void Start(int workers = 64, int port = 0);
     void Stop();
 
     int Port() const { return port_; }
@@ -30,6 +31,7 @@ public:
 private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    int socket_ = -1;  // the listening one; the server owns it
     int port_ = 0;
 };
 
