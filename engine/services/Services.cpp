@@ -33,6 +33,7 @@ Files& Services::GetFiles() { return Need(&Services::files, "files"); }
 Device& Services::GetDevice() { return Need(&Services::device, "device"); }
 Tracker& Services::GetTracker() { return Need(&Services::tracker, "tracker"); }
 Camera& Services::GetCamera() { return Need(&Services::camera, "camera"); }
+QrCodes& Services::GetQrCodes() { return Need(&Services::qrCodes, "QR code"); }
 
 CurrentServices::CurrentServices(Services services) : services_(std::move(services)) {
     if (g_current != nullptr) throw std::logic_error("only one set of services may be current");

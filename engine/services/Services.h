@@ -9,6 +9,7 @@ class Camera;
 class Device;
 class Files;
 class Pumped;
+class QrCodes;
 class Settings;
 class Tracker;
 class WebTransport;
@@ -22,6 +23,7 @@ struct Services {
     std::shared_ptr<Device> device{};
     std::shared_ptr<Tracker> tracker{};
     std::shared_ptr<Camera> camera{};
+    std::shared_ptr<QrCodes> qrCodes{};
 
     // Those that are set and work in the platform phase, in the order they do.
     std::vector<Pumped*> Pumps() const;
@@ -33,6 +35,7 @@ struct Services {
     static Device& GetDevice();
     static Tracker& GetTracker();
     static Camera& GetCamera();
+    static QrCodes& GetQrCodes();
 };
 
 // Makes a set of services the current one for as long as it lives.
