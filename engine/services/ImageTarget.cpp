@@ -42,7 +42,7 @@ std::string_view StatusDetailText(TargetStatusDetail detail) {
     return "UNKNOWN";
 }
 
-void ImageTarget::Setup(std::string name, std::shared_ptr<Texture> picture, float printedWidth) {
+void ImageTarget::Setup(std::string name, const Texture* picture, float printedWidth) {
     if (!picture) throw std::invalid_argument("an image target needs a picture");
     if (picture->Width() <= 0 || picture->Height() <= 0)
         throw std::invalid_argument("the picture of image target " + name + " is empty");
@@ -54,7 +54,6 @@ void ImageTarget::Setup(std::string name, std::shared_ptr<Texture> picture, floa
                                     " must be above 0");
     name_ = std::move(name);
     size_ = {printedWidth, printedWidth * float(picture->Height()) / float(picture->Width())};
-    picture_ = std::move(picture);
 }
 
 void ImageTarget::Deliver(TargetStatus status, TargetStatusDetail detail) {

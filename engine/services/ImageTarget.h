@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,7 +42,6 @@ public:
     // Width and height in metres: the printed width, and the height in the
     // picture's proportion.
     Vec2 GetSize() const { return size_; }
-    const std::shared_ptr<Texture>& GetPicture() const { return picture_; }
 
     // The last reported status; a new target is at no pose, not observed.
     TargetStatus Status() const { return status_; }
@@ -54,11 +52,10 @@ public:
 
 private:
     friend class Tracker;
-    void Setup(std::string name, std::shared_ptr<Texture> picture, float printedWidth);
+    void Setup(std::string name, const Texture* picture, float printedWidth);
     void Deliver(TargetStatus status, TargetStatusDetail detail);
 
     std::string name_;
-    std::shared_ptr<Texture> picture_;
     Vec2 size_{};
     TargetStatus status_ = TargetStatus::NoPose;
     TargetStatusDetail detail_ = TargetStatusDetail::NotObserved;

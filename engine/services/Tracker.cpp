@@ -33,14 +33,14 @@ ImageTarget& Tracker::CreateImageTarget(std::shared_ptr<Texture> picture, float 
     // a target without a usable picture must not stay behind half made
     auto& target = object.AddComponent<ImageTarget>();
     try {
-        target.Setup(name, std::move(picture), printedWidth);
+        target.Setup(name, picture.get(), printedWidth);
     } catch (...) {
         Destroy(object);
         throw;
     }
     std::erase_if(targets_, [](const Ref<ImageTarget>& t) { return !t; });
     targets_.emplace_back(&target);
-    TargetAdded(target);
+    TargetAdded(target, std::move(picture));
     return target;
 }
 

@@ -52,8 +52,9 @@ protected:
 
     // Backends: one look at the camera per frame.
     virtual void Update() {}
-    // Backends: a target has been made and should be tracked from now on.
-    virtual void TargetAdded(ImageTarget& target) { (void)target; }
+    // Backends: a target has been made and should be tracked from now on. Nothing else keeps its
+    // picture: take what is needed and let go of it.
+    virtual void TargetAdded(ImageTarget&, std::shared_ptr<const Texture>) {}
 
 private:
     struct Queued {
