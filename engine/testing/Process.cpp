@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
+#include <utility>
 
 namespace engine::testkit {
 
@@ -49,15 +51,23 @@ std::string Contents(int file) {
 
 }  // namespace
 
-Process::Process(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+Process::Process(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+                 Input input)
     : output_(MemoryFile()), errors_(MemoryFile()) {
     auto variables = ChangedEnvironment(environment);
     const auto argv = NullTerminated(arguments), envp = NullTerminated(variables);
+    // A socket, as a write to a pipe that nobody reads would end us with SIGPIPE.
+    int ends[2] = {-1, -1};
+    if (input == Input::Fed && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("no input could be made for " + arguments.at(0));
+    input_ = ends[1];
+    const int source = input == Input::Fed ? ends[0] : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     id_ = ::fork();
+    if (id_ != 0) ::close(source);
     if (id_ < 0) throw std::runtime_error("no process could be made for " + arguments.at(0));
     if (id_ > 0) return;
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    ::dup2(::open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO);
+    ::dup2(source, STDIN_FILENO);
     ::dup2(output_, STDOUT_FILENO);
     ::dup2(errors_, STDERR_FILENO);
     ::execvpe(argv[0], argv.data(), envp.data());
@@ -71,6 +81,17 @@ Process::~Process() {
     ::close(errors_);
 }
 
+bool Process::Feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(input_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent >= 0)
+            bytes.remove_prefix(std::size_t(sent));
+        else if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 void Process::Signal(int signal) {
     if (!exitCode_) ::kill(id_, signal);
 }
@@ -81,6 +102,7 @@ bool Process::HasEnded() {
 }
 
 int Process::Wait() {
+    if (input_ >= 0) ::close(std::exchange(input_, -1));
     while (!exitCode_) Reap(0);
     return *exitCode_;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::testkit {
@@ -13,15 +14,20 @@ namespace engine::testkit {
 // object, and with the thread that started it.
 class Process {
 public:
+    // Its standard input: empty, or what Feed sends until Wait is called.
+    enum class Input { Empty, Fed };
+
     // The program is looked up on PATH. `environment` changes ours for it:
     // "NAME=value" sets a variable, "NAME" alone removes it.
     explicit Process(std::vector<std::string> arguments,
-                     const std::vector<std::string>& environment = {});
+                     const std::vector<std::string>& environment = {}, Input input = Input::Empty);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
     pid_t Id() const { return id_; }
+    // Blocks until the program has taken the bytes; false when it reads no more.
+    bool Feed(std::string_view bytes);
     void Signal(int signal);
     bool HasEnded();
     // The exit code; 128 plus the signal that ended it; 127 when it could not be started.
@@ -34,6 +40,7 @@ public:
 private:
     void Reap(int flags);
 
+    int input_ = -1;
     int output_, errors_;
     pid_t id_;
     std::optional<int> exitCode_;
