@@ -5,6 +5,7 @@
 
 #include "engine/services/Camera.h"
 #include "engine/services/Tracker.h"
+#include "engine/services/Video.h"
 #include "engine/services/WebTransport.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ T& Need(std::shared_ptr<T> Services::*service, const char* name) {
 
 std::vector<Pumped*> Services::Pumps() const {
     // the tracker comes after the camera, so it sees this frame's picture
-    std::vector<Pumped*> pumps{web.get(), camera.get(), tracker.get()};
+    std::vector<Pumped*> pumps{web.get(), camera.get(), tracker.get(), video.get()};
     std::erase(pumps, nullptr);
     return pumps;
 }
@@ -34,6 +35,7 @@ Device& Services::GetDevice() { return Need(&Services::device, "device"); }
 Tracker& Services::GetTracker() { return Need(&Services::tracker, "tracker"); }
 Camera& Services::GetCamera() { return Need(&Services::camera, "camera"); }
 QrCodes& Services::GetQrCodes() { return Need(&Services::qrCodes, "QR code"); }
+Video& Services::GetVideo() { return Need(&Services::video, "video"); }
 
 CurrentServices::CurrentServices(Services services) : services_(std::move(services)) {
     if (g_current != nullptr) throw std::logic_error("only one set of services may be current");

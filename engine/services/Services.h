@@ -12,6 +12,7 @@ class Pumped;
 class QrCodes;
 class Settings;
 class Tracker;
+class Video;
 class WebTransport;
 
 // The platform as components see it: real backends in the app, doubles in
@@ -24,6 +25,7 @@ struct Services {
     std::shared_ptr<Tracker> tracker{};
     std::shared_ptr<Camera> camera{};
     std::shared_ptr<QrCodes> qrCodes{};
+    std::shared_ptr<Video> video{};
 
     // Those that are set and work in the platform phase, in the order they do.
     std::vector<Pumped*> Pumps() const;
@@ -36,6 +38,7 @@ struct Services {
     static Tracker& GetTracker();
     static Camera& GetCamera();
     static QrCodes& GetQrCodes();
+    static Video& GetVideo();
 };
 
 // Makes a set of services the current one for as long as it lives.

@@ -7,54 +7,62 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Event.h"
 #include "engine/runtime/Ref.h"
+#include "engine/services/Video.h"
 
 namespace engine {
 
-// A clip as the scene gives it to a player; the player may stream from an
-// address instead, but the clip's name is how its events are told apart.
+// The clip a player carries; its name is how the players' events are told apart.
 class VideoClip : public Live {
 public:
     explicit VideoClip(std::string clipName) : name(std::move(clipName)) {}
     std::string name;
 };
 
-// Plays a video onto its object from a source address. Decoding belongs to
-// a backend; the player keeps the state that every backend shares and raises
-// the events a backend reports.
+// Streams a clip from an address, in a loop, into the material of its object's
+// renderer. It stops when it stops being active, and a stopped player holds
+// nothing. Its events are raised in the frame loop's platform phase.
 class VideoPlayer : public Component {
 public:
     // Where the video comes from.
     std::string url;
-    // The clip the scene gave, if any.
+    // Play() replaces it with one named after the address's file name.
     std::shared_ptr<VideoClip> clip;
 
+    // The clip can't go on: the player has stopped, its last picture stays.
     Event<VideoPlayer&, const std::string&> errorReceived;
+    // The first picture is in the material.
     Event<VideoPlayer&> started;
+    // The clip is open and can be decoded.
     Event<VideoPlayer&> prepareCompleted;
+    // The clip is back at its beginning after the loop point.
     Event<VideoPlayer&> seekCompleted;
+    // The clip has played to its end.
     Event<VideoPlayer&> loopPointReached;
 
     VideoPlayer() = default;
     // A copy shows the same video but has not begun playing it.
     VideoPlayer(const VideoPlayer& other) : Component(other), url(other.url), clip(other.clip) {}
+    ~VideoPlayer() override { Release(); }
 
+    // Does nothing while it plays.
     void Play();
-    // A stop, not a pause: the next Play starts from the beginning.
+    // A stop, not a pause: the picture goes, and the next Play starts from the beginning.
     void Stop();
-    bool IsPlaying() const { return playing_; }
-    // The playback position in seconds.
+    bool IsPlaying() const { return playback_ != nullptr; }
+    // Where in the clip the picture shown is, in seconds.
     double Time() const { return time_; }
-    void SetTime(double seconds);
 
-    // What a backend (or a test) reports.
-    void RaiseError(const std::string& message) { errorReceived.Raise(*this, message); }
-    void RaiseStarted() { started.Raise(*this); }
-    void RaisePrepareCompleted() { prepareCompleted.Raise(*this); }
-    void RaiseSeekCompleted() { seekCompleted.Raise(*this); }
-    void RaiseLoopPointReached() { loopPointReached.Raise(*this); }
+protected:
+    void OnDisabled() override { Stop(); }
 
 private:
-    bool playing_ = false;
+    void Advance();
+    void Raise(const PlaybackEvent& event);
+    void Show(VideoPicture picture);
+    void Release();
+
+    std::shared_ptr<Playback> playback_;
+    ListenerId advancing_ = 0;
     double time_ = 0;
 };
 

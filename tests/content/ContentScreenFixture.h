@@ -20,6 +20,7 @@
 #include "engine/testing/ManualClock.h"
 #include "engine/testing/MemorySettings.h"
 #include "engine/testing/ScriptedTracker.h"
+#include "engine/testing/ScriptedVideo.h"
 #include "engine/testing/ScriptedWeb.h"
 #include "engine/testing/TempFiles.h"
 
@@ -39,6 +40,7 @@ protected:
     std::shared_ptr<engine::testkit::TempFiles> files;
     std::shared_ptr<engine::testkit::FakeDevice> device;
     std::shared_ptr<engine::testkit::ScriptedTracker> tracker;
+    std::shared_ptr<engine::testkit::ScriptedVideo> videos;
     // When set before SetUp, the runtime talks through it instead of `web`.
     std::shared_ptr<engine::WebTransport> transport;
     engine::testkit::LogCapture logs;
@@ -59,14 +61,16 @@ protected:
         files = std::make_shared<engine::testkit::TempFiles>();
         device = std::make_shared<engine::testkit::FakeDevice>();
         tracker = std::make_shared<engine::testkit::ScriptedTracker>();
+        videos = std::make_shared<engine::testkit::ScriptedVideo>();
         logs.Clear();
         Variabili_Globali::Cod.clear();
         Variabili_Globali::copertina.clear();
         Variabili_Globali::valori.clear();
         content::Servers::first = kFirst;
         content::Servers::second = kSecond;
-        rt = std::make_unique<engine::Engine>(
-            engine::Services{settings, transport ? transport : web, files, device, tracker});
+        engine::Services services{settings, transport ? transport : web, files, device, tracker};
+        services.video = videos;
+        rt = std::make_unique<engine::Engine>(services);
         clk = std::make_unique<engine::testkit::ManualClock>(*rt);
         rt->RegisterScene("Scan", [](engine::Scene&) {});
         rt->RegisterScene("Contenuto", [](engine::Scene&) {});

@@ -155,7 +155,6 @@ TEST_F(ImgTargetHandlerTest, FoundAfterAFinishedFadeShowsOpaqueAtOnce) {
     for (int i = 0; i < 60; ++i) Step(kDt);  // the fade finishes with the page lost
     EXPECT_FALSE(Mesh(0).Enabled());
     EXPECT_EQ(Colour(0), (engine::Color{1, 1, 1, 1}));
-    Player(0).SetTime(3);
     Report(0, TargetStatus::Tracked);
     EXPECT_EQ(Colour(0), (engine::Color{1, 1, 1, 1}));
     EXPECT_TRUE(Mesh(0).Enabled());
@@ -165,7 +164,9 @@ TEST_F(ImgTargetHandlerTest, FoundAfterAFinishedFadeShowsOpaqueAtOnce) {
 TEST_F(ImgTargetHandlerTest, LostStopsSoTheNextPlayStartsFromTheBeginning) {
     MakePages(1);
     Report(0, TargetStatus::Tracked);
-    Player(0).SetTime(2.5);
+    videos->News().picture = {.texture = nullptr, .time = 2.5};
+    Step(kDt);
+    ASSERT_EQ(Player(0).Time(), 2.5);
     Report(0, TargetStatus::NoPose);
     EXPECT_EQ(Player(0).Time(), 0);
     Report(0, TargetStatus::Tracked);

@@ -8,6 +8,7 @@
 #include "engine/services/VideoPlayer.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/ManualClock.h"
+#include "engine/testing/ScriptedVideo.h"
 
 using engine::VideoPlayer;
 using ::testing::ElementsAre;
@@ -17,7 +18,9 @@ namespace {
 
 class VideoControllerTest : public ::testing::Test {
 protected:
-    engine::Runtime rt;
+    std::shared_ptr<engine::testkit::ScriptedVideo> videos =
+        std::make_shared<engine::testkit::ScriptedVideo>();
+    engine::Engine rt{{.video = videos}};
     engine::testkit::ManualClock clk{rt};
     engine::testkit::LogCapture logs;
 
@@ -54,7 +57,9 @@ TEST_F(VideoControllerTest, StoppaIsAStopNotAPause) {
     auto& controller = *surface.GetComponent<VideoController>();
     auto& player = *surface.GetComponent<VideoPlayer>();
     controller.Playa();
-    player.SetTime(4);
+    videos->News().picture = {.texture = nullptr, .time = 4};
+    clk.Step(0.02);
+    ASSERT_EQ(player.Time(), 4);
     controller.Stoppa();
     EXPECT_FALSE(player.IsPlaying());
     controller.Playa();
@@ -71,15 +76,15 @@ TEST_F(VideoControllerTest, WithoutAPlayerPlayaAndStoppaFail) {
 
 TEST_F(VideoControllerTest, EveryEventOfTheStartedPlayerIsOneLogLine) {
     auto& player = *Surface("page1.mp4").GetComponent<VideoPlayer>();
-    player.RaiseStarted();
+    player.started.Raise(player);
     EXPECT_THAT(logs.Lines(), IsEmpty()) << "nothing is subscribed before the start";
     clk.Step(0.02);
 
-    player.RaiseError("decoder gave up");
-    player.RaiseStarted();
-    player.RaisePrepareCompleted();
-    player.RaiseSeekCompleted();
-    player.RaiseLoopPointReached();
+    player.errorReceived.Raise(player, "decoder gave up");
+    player.started.Raise(player);
+    player.prepareCompleted.Raise(player);
+    player.seekCompleted.Raise(player);
+    player.loopPointReached.Raise(player);
     using L = engine::LogLine;
     auto I = engine::LogLevel::Info;
     EXPECT_THAT(
@@ -94,9 +99,11 @@ TEST_F(VideoControllerTest, PlayerWithoutAClipWritesOnlyTheFailure) {
     auto& player = *Surface(nullptr).GetComponent<VideoPlayer>();
     clk.Step(0.02);
     std::function<void()> raise[] = {
-        [&] { player.RaiseError("x"); },         [&] { player.RaiseStarted(); },
-        [&] { player.RaisePrepareCompleted(); }, [&] { player.RaiseSeekCompleted(); },
-        [&] { player.RaiseLoopPointReached(); },
+        [&] { player.errorReceived.Raise(player, "x"); },
+        [&] { player.started.Raise(player); },
+        [&] { player.prepareCompleted.Raise(player); },
+        [&] { player.seekCompleted.Raise(player); },
+        [&] { player.loopPointReached.Raise(player); },
     };
     for (auto& r : raise) r();
     EXPECT_THAT(logs.Infos(), IsEmpty());
