@@ -55,15 +55,15 @@ void ContentLoader::EntryLoop() {
 }
 
 engine::Task ContentLoader::DownloadVideo(std::string videoPath) {
-    auto uwr = engine::WebRequest::Get(ClipAddress(Server(), videoPath));
+    const std::string file = path + "/Resources";
+    auto uwr = engine::WebRequest::GetFile(ClipAddress(Server(), videoPath), file);
     co_await uwr.Send();
-    if (uwr.Result() == engine::WebResult::Success) {
-        std::string file = path + "/Resources";
-        engine::Services::GetFiles().WriteAll(file, uwr.Data());
+    if (uwr.Result() == engine::WebResult::Success)
         engine::Log::Info("Video downloaded to: " + file);
-    } else {
+    else if (uwr.Result() == engine::WebResult::WriteError)
+        engine::Log::Error(uwr.Error());
+    else
         engine::Log::Info(uwr.Error());
-    }
 }
 
 engine::Task ContentLoader::DownloadImageAndCreateTarget(int a, std::string imagePath,

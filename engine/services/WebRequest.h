@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,50 +33,37 @@ std::string PercentEncode(const std::string& text);
 // in which the request completed.
 class WebRequest {
 public:
-    enum class Kind { Bytes, Picture };
-
     static WebRequest Post(std::string url, const WebForm& form);
     static WebRequest Get(std::string url);
     // The body is decoded into a picture; a body that does not decode makes
     // a data-processing error.
     static WebRequest GetPicture(std::string url, bool readable);
+    // The body replaces the file at `path`, whole or not at all, and the
+    // request succeeds once the file is in place. Of several requests for one
+    // path, the file holds the body that arrived last.
+    static WebRequest GetFile(std::string url, std::string path);
 
     WebRequest(WebRequest&&) noexcept = default;
     WebRequest& operator=(WebRequest&&) noexcept = default;
-    ~WebRequest() = default;
 
     // Starts the request through the running runtime's web service.
     [[nodiscard]] WaitUntil Send();
 
-    const WebRequestDescription& Description() const { return desc_; }
-    const std::string& Url() const { return desc_.url; }
-    bool IsDone() const { return transfer_ && transfer_->done; }
-    WebResult Result() const;
+    WebResult Result() const { return Answer().result; }
     // The failure's text; empty on success.
-    const std::string& Error() const;
+    const std::string& Error() const { return Answer().error; }
     // The body, decoded from the character set that the answer's content
     // type names (UTF-8 when it names none).
     std::string Text() const;
-    const std::vector<std::uint8_t>& Data() const;
     // The decoded picture of a successful picture request, else nullptr.
-    std::shared_ptr<Texture> Picture() const;
+    std::shared_ptr<Texture> Picture() const { return Answer().picture; }
 
 private:
-    WebRequest(WebRequestDescription desc, Kind kind, bool readable)
-        : desc_(std::move(desc)), kind_(kind), readable_(readable) {}
-    void Finalize() const;
+    explicit WebRequest(WebRequestDescription description) : description_(std::move(description)) {}
+    const WebAnswer& Answer() const;
 
-    WebRequestDescription desc_;
-    Kind kind_;
-    bool readable_;
+    WebRequestDescription description_;
     std::shared_ptr<WebTransfer> transfer_;
-    mutable bool finalized_ = false;
-    mutable WebResult result_ = WebResult::InProgress;
-    mutable std::string error_;
-    mutable std::shared_ptr<Texture> picture_;
 };
-
-// The body's text in UTF-8, decoded from the charset named in `contentType`.
-std::string DecodeText(const std::vector<std::uint8_t>& body, const std::string& contentType);
 
 }  // namespace engine

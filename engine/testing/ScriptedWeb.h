@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace engine::testkit {
 // What the scripted web answers for one address.
 struct ScriptedAnswer {
     WebResult result = WebResult::Success;
-    std::string body;
+    std::string body{};                // of a text or a file
+    std::optional<Texture> picture{};  // a picture request without one is a data-processing error
     std::string contentType = "text/html; charset=UTF-8";
     std::string error;  // for the failures; filled with a default when empty
     long status = 200;
@@ -40,6 +42,11 @@ public:
         a.body = text;
         Answer(url, std::move(a));
     }
+    void AnswerPicture(const std::string& url, int width, int height) {
+        ScriptedAnswer a;
+        a.picture.emplace(width, height);
+        Answer(url, std::move(a));
+    }
     // Completes the held transfers of this address in the next pump.
     void Release(const std::string& url);
 
@@ -56,7 +63,7 @@ public:
 private:
     struct Pending {
         std::weak_ptr<WebTransfer> transfer;
-        std::string url;
+        WebRequestDescription request;
         ScriptedAnswer answer;
         int framesLeft;
     };
@@ -65,9 +72,5 @@ private:
     std::vector<Pending> pending_;
     std::size_t aborted_ = 0;
 };
-
-// Picture bytes for scripted answers and test servers.
-std::string PngBytes(int width, int height);
-std::string JpegBytes(int width, int height);
 
 }  // namespace engine::testkit

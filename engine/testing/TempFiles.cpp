@@ -1,9 +1,9 @@
 #include "engine/testing/TempFiles.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 
 namespace engine::testkit {
 
@@ -19,34 +19,19 @@ TempFiles::~TempFiles() {
     std::filesystem::remove_all(folder_, ec);
 }
 
-void TempFiles::WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) {
-    ++writes_;
-    auto tmp = path + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("Could not write " + path);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        ok = bool(out);
-    }
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(tmp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        // Whatever failed, no half-written file stays behind.
-        std::filesystem::remove(tmp, ec);
-        throw std::runtime_error("Could not write " + path);
-    }
-}
-
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
 }
 
 }  // namespace engine::testkit

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +15,6 @@ struct WebOutcome {
     WebResult result = WebResult::InProgress;
     std::string error;
     std::string text;
-    std::size_t bytes = 0;
     std::shared_ptr<Texture> picture;
     std::uint64_t frame = 0;  // the frame in which the task resumed
 };
@@ -28,7 +26,6 @@ struct WebProbe : Component {
         out->result = req.Result();
         out->error = req.Error();
         out->text = req.Text();
-        out->bytes = req.Data().size();
         out->picture = req.Picture();
         out->frame = Time::FrameCount();
         out->done = true;

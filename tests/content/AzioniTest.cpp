@@ -78,10 +78,7 @@ struct CoverScene {
         AnswerCover("c.png");
     }
     void AnswerCover(const std::string& name) {
-        testkit::ScriptedAnswer a;
-        a.body = testkit::PngBytes(4, 3);
-        a.contentType = "image/png";
-        web->Answer(std::string(kBase) + "cover/" + name, a);
+        web->AnswerPicture(std::string(kBase) + "cover/" + name, 4, 3);
     }
 };
 

@@ -117,10 +117,7 @@ protected:
         web->AnswerText(content::CheckAddress(base, code), text);
     }
     void AnswerPicture(const std::string& base, const std::string& name, int w, int h) {
-        engine::testkit::ScriptedAnswer a;
-        a.body = engine::testkit::PngBytes(w, h);
-        a.contentType = "image/png";
-        web->Answer(content::TargetAddress(base, name), a);
+        web->AnswerPicture(content::TargetAddress(base, name), w, h);
     }
     void AnswerClip(const std::string& base, const std::string& name, const std::string& bytes) {
         engine::testkit::ScriptedAnswer a;

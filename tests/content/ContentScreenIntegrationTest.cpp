@@ -7,13 +7,15 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "engine/backends/web/CurlWeb.h"
 #include "engine/testing/LocalServer.h"
+#include "engine/testing/PictureBytes.h"
+#include "engine/testing/RunUntil.h"
 #include "tests/content/ContentScreenFixture.h"
 
 using namespace std::chrono_literals;
+using engine::testkit::RunUntil;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -115,16 +117,6 @@ protected:
         transport.reset();
     }
 
-    // Runs frames until `done` holds; the cap only keeps a broken run from hanging.
-    template <class F>
-    bool RunUntil(F done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            Step(0.02);
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
-    }
-
     BookServer server;
 };
 
@@ -133,14 +125,14 @@ TEST_F(ContentScreenIntegrationTest, BookOfTwoPagesBecomesTwoPagesWithTheirSurfa
     Variabili_Globali::Cod = code;
     AddLoadTracker();
 
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(RunUntil(*rt, [&] {
         return tracker->Targets().size() == 2 && Lines("Video downloaded to: ").size() == 1;
     }));
     EXPECT_EQ(ClipFile(), kClip1);
     server.Release();
-    ASSERT_TRUE(RunUntil([&] { return Lines("Video downloaded to: ").size() == 2; }));
+    ASSERT_TRUE(RunUntil(*rt, [&] { return Lines("Video downloaded to: ").size() == 2; }));
     EXPECT_EQ(ClipFile(), kClip0) << "the clip whose download completed last";
-    ASSERT_TRUE(RunUntil([&] { return scan->ActiveSelf(); }));
+    ASSERT_TRUE(RunUntil(*rt, [&] { return scan->ActiveSelf(); }));
 
     struct {
         const char* marker;
@@ -176,7 +168,7 @@ TEST_F(ContentScreenIntegrationTest, BookOfTwoPagesBecomesTwoPagesWithTheirSurfa
 TEST_F(ContentScreenIntegrationTest, CodeReachesTheServerPercentEncoded) {
     Variabili_Globali::Cod = "a&b #c";
     AddLoadTracker();
-    ASSERT_TRUE(RunUntil([&] { return !canvas->ActiveSelf(); }));
+    ASSERT_TRUE(RunUntil(*rt, [&] { return !canvas->ActiveSelf(); }));
     auto checks = server.Checks();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].target, "/checkapp.php?cod=a%26b%20%23c");

@@ -223,8 +223,7 @@ TEST_F(ImgTargetHandlerTest, ANewPageShowsTheHintWhileAnotherIsTracked) {
     AnswerClip(kFirst, "c0", "zero");
     AnswerClip(kFirst, "c1", "one");
     engine::testkit::ScriptedAnswer late;
-    late.body = engine::testkit::PngBytes(40, 60);
-    late.contentType = "image/png";
+    late.picture.emplace(40, 60);
     late.held = true;
     web->Answer(content::TargetAddress(kFirst, "p1"), late);
     AddLoadTracker();

@@ -1,62 +1,64 @@
 #include "engine/backends/storage/AtomicFile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/file.h>
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace engine {
-
 namespace {
 
-[[noreturn]] void Fail(const std::filesystem::path& path, int err) {
-    throw std::runtime_error("Could not write " + path.string() + ": " + std::strerror(err));
-}
+namespace fs = std::filesystem;
 
-bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::size_t(n);
+// Only a file with a name can replace another, so the content bears one for a
+// moment. It is always the same name: what a kill in that moment leaves behind
+// goes with the next save.
+void Replace(const fs::path& path, UnnamedFile& content) {
+    const fs::path staged = path.parent_path() / ("." + path.filename().string() + ".new");
+    ::unlink(staged.c_str());
+    try {
+        content.SaveAs(staged);
+        fs::rename(staged, path);
+    } catch (...) {
+        ::unlink(staged.c_str());
+        throw;
     }
-    return true;
-}
-
-// The rename is only durable once the folder's entry is on disk too.
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    // Hidden and unique, so it never clashes with the target or another writer.
-    std::string tmpl = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) Fail(path, errno);
-    const std::string tmp = tmpl;
+void AtomicFile::Append(std::string_view bytes) try {
+    Content().Append(bytes);
+} catch (const std::system_error& failure) {
+    Fail(failure);
+}
 
-    int err = 0;
-    if (!WriteFully(fd, bytes) || ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        Fail(path, err);
+void AtomicFile::Commit() try {
+    Content().Sync();
+    const FileDescriptor folder(::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Writers share the staging name, so they take turns.
+    TEMP_FAILURE_RETRY(::flock(folder.Get(), LOCK_EX));
+    Replace(path_, Content());
+    // Makes the new name last too. Not every file system can, and the file is in place anyway.
+    ::fsync(folder.Get());
+} catch (const std::system_error& failure) {
+    Fail(failure);
+}
+
+fs::path AtomicFile::Folder() const { return fs::absolute(path_).parent_path(); }
+
+UnnamedFile& AtomicFile::Content() {
+    if (!content_) {
+        fs::create_directories(Folder());
+        content_.emplace(Folder());
     }
-    SyncFolder(folder);
+    return *content_;
+}
+
+void AtomicFile::Fail(const std::system_error& failure) const {
+    throw std::runtime_error("the file " + path_.string() +
+                             " cannot be written: " + failure.code().message());
 }
 
 }  // namespace engine

@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <stdexcept>
-
-#include "engine/backends/storage/AtomicFile.h"
 
 namespace engine {
 
@@ -35,27 +32,8 @@ std::filesystem::path DefaultDataFolder(const EnvLookup& env) {
     return HomeFolder(env) / ".local" / "share" / "pagina";
 }
 
-DiskFiles::DiskFiles(std::filesystem::path folder) {
-    // The interface promises no trailing "/".
-    std::string s = folder.string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    folder_ = s;
-}
-
-std::string DiskFiles::DataFolder() {
-    if (!created_) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder_, ec);
-        if (ec || !std::filesystem::is_directory(folder_))
-            throw std::runtime_error("Could not create the data folder " + folder_.string() + ": " +
-                                     (ec ? ec.message() : "not a folder"));
-        created_ = true;
-    }
-    return folder_.string();
-}
-
-void DiskFiles::WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) {
-    WriteFileAtomically(path, bytes);
+DiskFiles::DiskFiles(const std::filesystem::path& folder) : folder_(folder) {
+    while (folder_.size() > 1 && folder_.ends_with('/')) folder_.pop_back();
 }
 
 }  // namespace engine

@@ -19,18 +19,15 @@ std::filesystem::path HomeFolder(const EnvLookup& env = SystemEnv);
 // $HOME/.local/share/pagina.
 std::filesystem::path DefaultDataFolder(const EnvLookup& env = SystemEnv);
 
-// Files on disk, under a data folder that is created (with its parents) the
-// first time it is asked for.
+// The data folder on the real disk.
 class DiskFiles : public Files {
 public:
-    explicit DiskFiles(std::filesystem::path folder);
+    explicit DiskFiles(const std::filesystem::path& folder);
 
-    std::string DataFolder() override;
-    void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    std::string DataFolder() override { return folder_; }
 
 private:
-    std::filesystem::path folder_;
-    bool created_ = false;
+    std::string folder_;
 };
 
 }  // namespace engine

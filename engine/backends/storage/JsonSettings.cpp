@@ -3,12 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/backends/storage/AtomicFile.h"
+#include "engine/backends/storage/FileDescriptor.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Text.h"
 
@@ -26,8 +25,8 @@ nlohmann::json ToJson(const std::string& value) {
 }
 
 std::map<std::string, std::string> Parse(const std::string& text) {
-    auto json = nlohmann::json::parse(text);
-    if (!json.is_object()) throw std::runtime_error("not a JSON object");
+    auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) throw std::runtime_error("it is not a JSON object");
     std::map<std::string, std::string> values;
     for (auto& [key, value] : json.items()) {
         auto bad = [&key] {
@@ -50,24 +49,12 @@ std::map<std::string, std::string> Parse(const std::string& text) {
     return values;
 }
 
-// Reads the whole file; an error names the failing call's reason.
-std::string ReadWhole(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(std::strerror(errno));
+std::string ReadWhole(const std::filesystem::path& path) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::string text;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            throw std::runtime_error(std::strerror(err));
-        }
-        if (n == 0) break;
-        text.append(buf, std::size_t(n));
-    }
-    ::close(fd);
+    char buffer[8192];
+    while (auto size = CheckCall(TEMP_FAILURE_RETRY(::read(file.Get(), buffer, sizeof buffer))))
+        text.append(buffer, std::size_t(size));
     return text;
 }
 
@@ -104,7 +91,7 @@ void JsonSettings::Load() {
         // Maybe only for now (permissions, a failing disk): the file stays
         // where it is, and no save may replace it.
         blocked_ = "it cannot be read (" + std::string(e.what()) + ")";
-        Log::Error("Settings file " + file_.string() + " " + blocked_ +
+        Log::Error("the settings file " + file_.string() + " " + blocked_ +
                    "; starting with empty settings");
         return;
     }
@@ -119,7 +106,7 @@ void JsonSettings::Load() {
     auto aside = AsideName(file_);
     std::filesystem::rename(file_, aside, ec);
     if (ec) blocked_ = "it is unusable and could not be moved aside (" + ec.message() + ")";
-    Log::Error("Settings file " + file_.string() + " is unusable (" + reason + "); " +
+    Log::Error("the settings file " + file_.string() + " is unusable (" + reason + "); " +
                (ec ? "could not move it aside: " + ec.message() : "kept as " + aside.string()) +
                "; starting with empty settings");
 }
@@ -144,26 +131,19 @@ void JsonSettings::Save() {
         // the values can be written.
         std::error_code ec;
         auto status = std::filesystem::symlink_status(file_, ec);
-        if (status.type() != std::filesystem::file_type::not_found) {
-            std::string message = "Could not write " + file_.string() + ": " + blocked_;
-            Log::Error(message);
-            throw std::runtime_error(message);
-        }
+        if (status.type() != std::filesystem::file_type::not_found)
+            throw std::runtime_error("the settings file " + file_.string() +
+                                     " is not replaced, because " + blocked_);
         blocked_.clear();
     }
-    std::string text;
-    try {
-        auto json = nlohmann::json::object();
-        for (auto& [key, value] : values_) json[key] = ToJson(value);
-        text = json.dump(2) + "\n";
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error("Could not write " + file_.string() + ": " + e.what());
+    auto json = nlohmann::json::object();
+    for (auto& [key, value] : values_) {
+        if (!IsUtf8(key)) throw std::runtime_error("the name of a setting is not UTF-8");
+        json[key] = ToJson(value);
     }
-    if (file_.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(file_.parent_path(), ec);
-    }
-    WriteFileAtomically(file_, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    AtomicFile file(file_);
+    file.Append(json.dump(2) + "\n");
+    file.Commit();
     dirty_ = false;
 }
 

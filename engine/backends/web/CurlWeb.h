@@ -1,54 +1,67 @@
 #pragma once
 
-#include <curl/curl.h>
-
-#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
-#include <string>
-#include <vector>
+#include <stop_token>
 
+#include "engine/backends/web/Budget.h"
+#include "engine/backends/web/WebTimeouts.h"
+#include "engine/runtime/Mailbox.h"
+#include "engine/runtime/Workers.h"
 #include "engine/services/WebTransport.h"
 
 namespace engine {
 
-// HTTP over the libcurl multi interface. Pump() moves every transfer on
-// without blocking and without threads of its own, so many requests run side
-// by side in the frame loop and complete in any order.
+struct Download;
+class TransferLane;
+
+// Above these sizes a request fails, and nothing of its body is read.
+struct WebLimits {
+    std::uint64_t textOrPictureBytes = 64ull << 20;
+    std::uint64_t fileBytes = 2ull << 30;
+};
+
+// The web over libcurl. The main thread only hands requests in and takes
+// answers out; bytes move, pictures are decoded and files are synced on other
+// threads, in a bounded amount of memory:
+//
+//   texts, pictures -> quick lane -> decoders (pictures) -+-> Pump()
+//   files           -> file lane  -> committer -----------+
+//
+// Pump() hands over one picture a frame, so whoever takes them can keep up.
 class CurlWeb : public WebTransport {
 public:
-    struct Options {
-        long connectTimeoutSeconds = 30;
-        // A transfer slower than 1 byte a second for this long is given up.
-        long stallSeconds = 60;
-        long maxRedirects = 10;
-    };
-
-    CurlWeb();
-    explicit CurlWeb(Options options);
+    explicit CurlWeb(WebLimits limits = {}, WebTimeouts timeouts = {});
     ~CurlWeb() override;
-    CurlWeb(const CurlWeb&) = delete;
-    CurlWeb& operator=(const CurlWeb&) = delete;
 
-    std::shared_ptr<WebTransfer> Start(const WebRequestDescription& desc) override;
+    std::shared_ptr<WebTransfer> Start(const WebRequestDescription& request) override;
     void Pump() override;
 
-    // Transfers started and not yet completed or aborted.
-    std::size_t InFlight() const { return active_.size() + refused_.size(); }
-
 private:
-    struct Active;
-    struct Refused {
+    struct Delivery {
         std::weak_ptr<WebTransfer> owner;
-        std::string error;
+        WebAnswer answer;
+        Budget::Share pixels;
     };
 
-    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
-    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
+    void Received(std::shared_ptr<Download> download);
+    void ReadText(Download& download);
+    void Decode(Download& download, std::stop_token closing);
+    void CommitReceivedFiles();
+    void Deliver(Download& download, Budget::Share pixels = nullptr);
 
-    Options options_;
-    CURLM* multi_;
-    std::vector<std::unique_ptr<Active>> active_;
-    std::vector<Refused> refused_;
+    const WebLimits limits_;
+    Budget bodyMemory_;
+    Budget decodedPixels_;
+    Mailbox<std::shared_ptr<Download>> receivedFiles_;
+    Mailbox<Delivery> deliveries_;
+    std::deque<Delivery> pictures_;  // each waits for a frame of its own
+
+    // Threads come last, and after those they feed, so they end in the right order.
+    Workers decoders_;
+    Workers committer_{1};
+    std::unique_ptr<TransferLane> quickLane_, fileLane_;
 };
 
 }  // namespace engine

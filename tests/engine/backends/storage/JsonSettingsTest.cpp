@@ -19,13 +19,6 @@ void Write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class JsonSettingsTest : public ::testing::Test {
 protected:
     testkit::TempFiles temp;
@@ -60,7 +53,7 @@ TEST_F(JsonSettingsTest, SaveAndReloadRoundTripsAndLeavesNoTemporaryFile) {
     JsonSettings again(file);
     EXPECT_EQ(again.GetString("COD"), "changed later");
     EXPECT_EQ(again.GetString("other"), odd);
-    EXPECT_EQ(Names(temp.DataFolder()), std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(testkit::NamesIn(temp.DataFolder()), std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(JsonSettingsTest, ASetWithoutSaveIsOnlyOnDiskAfterAnOrderlyShutdown) {
@@ -170,7 +163,7 @@ TEST_F(JsonSettingsTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
 
     s.SetString("COD", "abc");
     EXPECT_THROW(s.Save(), std::runtime_error);
-    EXPECT_EQ(logs.Errors().size(), 2u);
+    EXPECT_EQ(logs.Errors().size(), 1u) << "whoever catches the failure reports it";
     EXPECT_EQ(testkit::ReadFile(longName), "not json");
     EXPECT_EQ(s.GetString("COD"), "abc");
     fs::remove(longName);

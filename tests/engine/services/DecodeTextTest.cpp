@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "engine/services/WebRequest.h"
+#include "engine/services/DecodeText.h"
 
 using namespace engine;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
+const std::string kMark = "\xEF\xBB\xBF";
 const std::string kReplacement = "\xEF\xBF\xBD";
 
 TEST(DecodeText, ReadsTheNamedCharacterSet) {
@@ -30,9 +28,14 @@ TEST(DecodeText, ReadsTheNamedCharacterSet) {
         // A charset nobody knows keeps the bytes as they are.
         {"caf\xE9", "text/plain; charset=x-no-such-set", "caf\xE9"},
         {"caf\xE9", "text/plain; charset=\"\"", "caf\xE9"},
+        // Byte order marks at the start go, whatever the charset; one further on stays.
+        {kMark + "x.png", "text/html", "x.png"},
+        {kMark + kMark + "x" + kMark, "text/html; charset=UTF-8", "x" + kMark},
+        {kMark + "caf\xE9", "text/html; charset=ISO-8859-1", "caf\xC3\xA9"},
+        {std::string("\xFF\xFEx\0", 4), "text/html; charset=UTF-16LE", "x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecodeText(Bytes(c.body), c.contentType), c.text) << c.contentType;
+        EXPECT_EQ(DecodeText(c.body, c.contentType), c.text) << c.contentType;
 }
 
 TEST(DecodeText, AnInvalidByteBecomesAReplacementAndDecodingGoesOn) {
@@ -49,19 +52,16 @@ TEST(DecodeText, AnInvalidByteBecomesAReplacementAndDecodingGoesOn) {
         {std::string("\0a\0b\0", 5), "UTF-16BE", "ab" + kReplacement},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecodeText(Bytes(c.body), "text/plain; charset=" + c.charset), c.text)
-            << c.charset;
+        EXPECT_EQ(DecodeText(c.body, "text/plain; charset=" + c.charset), c.text) << c.charset;
 }
 
-// Skipping one byte of a bad UTF-16 unit puts the rest out of step: enable
-// once the decoder skips a whole unit.
 TEST(DecodeText, AnUnpairedSurrogateInUtf16IsReplacedAndTheRestStaysInStep) {
     // "a", an unpaired low surrogate, "b".
     std::string body(
         "a\0\x00\xDC"
         "b\0",
         6);
-    EXPECT_EQ(DecodeText(Bytes(body), "text/plain; charset=UTF-16LE"), "a" + kReplacement + "b");
+    EXPECT_EQ(DecodeText(body, "text/plain; charset=UTF-16LE"), "a" + kReplacement + "b");
 }
 
 }  // namespace

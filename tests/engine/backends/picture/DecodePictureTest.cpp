@@ -1,0 +1,61 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/backends/picture/DecodePicture.h"
+#include "engine/testing/PictureBytes.h"
+
+namespace engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+using testkit::JpegBytes;
+using testkit::PngBytes;
+
+// A small picture whose header claims another size.
+std::string PngClaiming(int width, int height) {
+    std::string png = PngBytes(2, 2);
+    png.replace(16, 8,
+                {0, 0, char(width >> 8), char(width), 0, 0, char(height >> 8), char(height)});
+    return png;
+}
+
+std::string JpegClaiming(int width, int height) {
+    std::string jpeg = JpegBytes(2, 2);
+    jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4,
+                 {char(height >> 8), char(height), char(width >> 8), char(width)});
+    return jpeg;
+}
+
+TEST(DecodePictureTest, PngAndJpegBecomeRgbaRowsFromTheTop) {
+    EXPECT_THAT(DecodePicture(PngBytes(2, 2))->Pixels(),
+                ElementsAre(0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 0, 255));
+    const auto jpeg = DecodePicture(JpegBytes(40, 30));
+    EXPECT_EQ(jpeg->Width(), 40);
+    EXPECT_EQ(jpeg->Height(), 30);
+}
+
+TEST(DecodePictureTest, AllElseIsRefusedWithItsReason) {
+    const std::string gif(
+        "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0"
+        ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+        35);
+    const struct {
+        std::string bytes, reason;
+    } cases[] = {
+        {"", "neither a PNG nor a JPEG"},
+        {gif, "neither a PNG nor a JPEG"},
+        {PngBytes(40, 30).substr(0, 12), "damaged"},
+        {PngBytes(40, 30).substr(0, 60), "damaged"},
+        {PngClaiming(16000, 16000), "16000x16000 pixels is larger than 64 megapixels"},
+        {JpegClaiming(8001, 8000), "8001x8000 pixels is larger than 64 megapixels"},
+    };
+    for (const auto& c : cases)
+        EXPECT_THAT([&] { DecodePicture(c.bytes); },
+                    ThrowsMessage<std::runtime_error>(HasSubstr(c.reason)));
+    EXPECT_EQ(CountPixels(PngClaiming(8000, 8000)), 64'000'000u);
+}
+
+}  // namespace
+}  // namespace engine
