@@ -1,97 +1,153 @@
 #include "app/Config.h"
 
+#include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
+#include <regex>
 #include <stdexcept>
-#include <string_view>
 
+#include "app/Scenes.h"
 #include "engine/runtime/Log.h"
 
-namespace engine {
+namespace app {
 
 namespace {
 
-std::optional<std::string> Env(const EnvLookup& env, const char* name) {
-    const char* v = env(name);
-    if (!v || !*v) return std::nullopt;
-    return std::string(v);
+// A value that the file, the environment and the command line can each give.
+struct Setting {
+    std::string Config::*field;
+    const char *key, *variable, *option, *kind, *help;
+};
+constexpr Setting kFirstServer{
+    &Config::firstServer, "firstServer", "PAGINA_FIRST_SERVER",
+    "--first-server",     "URL",         "Base address of the content server, ending in /"};
+constexpr Setting kSecondServer{&Config::secondServer,
+                                "secondServer",
+                                "PAGINA_SECOND_SERVER",
+                                "--second-server",
+                                "URL",
+                                "Base address of the Intro scene's server, ending in PG/"};
+constexpr Setting kDataFolder{
+    &Config::dataFolder, "dataFolder", "PAGINA_DATA_FOLDER",
+    "--data-folder",     "FOLDER",     "Where the settings and the last clip are kept"};
+constexpr Setting kSettings[] = {kFirstServer, kSecondServer, kDataFolder};
+
+std::string Variable(const engine::EnvLookup& env, const char* name) {
+    const char* value = env(name);
+    return value ? value : "";
 }
 
-std::optional<std::string> Option(int argc, char** argv, std::string_view name) {
-    std::optional<std::string> found;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
-            arg[name.size()] == '=')
-            found = std::string(arg.substr(name.size() + 1));  // the last one wins
-    }
-    return found;
+std::string SceneList() {
+    std::string list;
+    for (const auto& scene : Scenes()) list += (list.empty() ? "" : ", ") + std::string(scene.name);
+    return list;
 }
 
-// Reads the file's values into `config`, all of them or none.
-void ReadFile(const std::string& path, bool named, AppConfig& config) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        // Only a file that was asked for by name is missed.
-        if (named) Log::Error("Config file " + path + " cannot be opened; using the defaults");
+std::string DefaultConfigFile(const engine::EnvLookup& env) {
+    std::filesystem::path folder = Variable(env, "XDG_CONFIG_HOME");
+    if (!folder.is_absolute()) folder = engine::HomeFolder(env) / ".config";
+    return folder / "pagina" / "config.json";
+}
+
+// Takes all of the file's values or none. Only a file that was asked for by name is missed.
+void ReadConfigFile(Config& config, bool named) {
+    const auto refuse = [&](const std::string& why) {
+        engine::Log::Error("the config file " + config.configFile + " is not used: " + why);
+    };
+    std::error_code ignored;
+    std::ifstream file(config.configFile, std::ios::binary);
+    if (!file || std::filesystem::is_directory(config.configFile, ignored)) {
+        if (named) refuse("it cannot be opened");
         return;
     }
-    try {
-        std::stringstream text;
-        text << in.rdbuf();
-        auto json = nlohmann::json::parse(text.str());
-        if (!json.is_object()) throw std::runtime_error("not a JSON object");
-        AppConfig read = config;
-        std::pair<const char*, std::string*> keys[] = {{"firstServer", &read.firstServer},
-                                                       {"secondServer", &read.secondServer},
-                                                       {"dataFolder", &read.dataFolder}};
-        for (auto& [key, field] : keys) {
-            auto it = json.find(key);
-            if (it == json.end()) continue;
-            if (!it->is_string())
-                throw std::runtime_error(std::string("\"") + key + "\" is not a text");
-            *field = it->get<std::string>();
-        }
-        config = read;
-    } catch (const std::exception& e) {
-        Log::Error("Config file " + path + " is malformed (" + e.what() + "); using the defaults");
+    const auto json = nlohmann::json::parse(file, nullptr, false);
+    if (!json.is_object()) return refuse("it is not a JSON object");
+    Config read = config;
+    for (const Setting& setting : kSettings) {
+        const auto value = json.find(setting.key);
+        if (value == json.end()) continue;
+        if (!value->is_string()) return refuse(std::string(setting.key) + " is not a text");
+        read.*setting.field = value->get<std::string>();
     }
+    config = read;
+}
+
+void CheckServer(const Config& config, const Setting& server, bool needed) {
+    const std::string& address = config.*server.field;
+    const std::string option = server.option;
+    if (needed && address == Config().*server.field)
+        throw std::runtime_error("no content server is set: give its base address with " + option +
+                                 "=URL, or as " + server.key + " in " + config.configFile);
+    static const std::regex form("https?://[^/?#]+/([^?#]*/)?", std::regex::icase);
+    if (!std::regex_match(address, form))
+        throw std::runtime_error("'" + address + "' is not a base address: give " + option +
+                                 " one that begins with http:// or https:// and ends in /");
 }
 
 }  // namespace
 
-std::string DefaultConfigFile(const EnvLookup& env) {
-    std::filesystem::path base;
-    if (auto x = Env(env, "XDG_CONFIG_HOME"); x && std::filesystem::path(*x).is_absolute())
-        base = *x;
-    else
-        base = HomeFolder(env) / ".config";
-    return (base / "pagina" / "config.json").string();
-}
+std::optional<Config> LoadConfig(int argc, const char* const* argv, const engine::EnvLookup& env) {
+    Config config;
+    config.configFile = Variable(env, "PAGINA_CONFIG");
 
-AppConfig LoadConfig(int argc, char** argv, const EnvLookup& env) {
-    AppConfig config;
-    config.dataFolder = DefaultDataFolder(env).string();
+    CLI::App options("The augmented-reality companion for printed books.", "pagina");
+    options.option_defaults()->take_last();
+    for (const Setting& setting : kSettings)
+        options.add_option(setting.option)->description(setting.help)->type_name(setting.kind);
+    options
+        .add_option("--config", config.configFile,
+                    "A JSON file with firstServer, secondServer, dataFolder")
+        ->type_name("FILE");
+    options
+        .add_option("--camera", config.camera,
+                    "A camera such as /dev/video0, or a video file to use as one")
+        ->type_name("PATH");
+    options.add_option("--scene", config.scene, "The first scene: " + SceneList())
+        ->type_name("NAME");
+    options.add_flag("--debug", config.debug, "Show the scanner's developer buttons");
+    try {
+        options.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << options.help();
+        return std::nullopt;
+    } catch (const CLI::ExtrasError&) {
+        throw std::runtime_error("there is no option '" + options.remaining().at(0) +
+                                 "': see pagina --help");
+    } catch (const CLI::ParseError& e) {
+        throw std::runtime_error("the command line cannot be read (" + std::string(e.what()) +
+                                 "): see pagina --help");
+    }
 
-    auto fromCommandLine = Option(argc, argv, "--config");
-    auto fromEnv = Env(env, "PAGINA_CONFIG");
-    bool named = fromCommandLine || fromEnv;
-    config.configFile = fromCommandLine ? *fromCommandLine
-                        : fromEnv       ? *fromEnv
-                                        : DefaultConfigFile(env);
-    ReadFile(config.configFile, named, config);
-
-    std::tuple<const char*, const char*, std::string*> overrides[] = {
-        {"PAGINA_FIRST_SERVER", "--first-server", &config.firstServer},
-        {"PAGINA_SECOND_SERVER", "--second-server", &config.secondServer},
-        {"PAGINA_DATA_FOLDER", "--data-folder", &config.dataFolder}};
-    for (auto& [var, option, field] : overrides) {
-        if (auto v = Env(env, var)) *field = *v;
-        if (auto v = Option(argc, argv, option)) *field = *v;
+    config.dataFolder = engine::DefaultDataFolder(env);
+    const bool named = !config.configFile.empty();
+    if (!named) config.configFile = DefaultConfigFile(env);
+    ReadConfigFile(config, named);
+    for (const Setting& setting : kSettings) {
+        if (auto value = Variable(env, setting.variable); !value.empty())
+            config.*setting.field = value;
+        if (const auto* given = options[setting.option]; *given)
+            config.*setting.field = given->as<std::string>();
     }
     return config;
 }
 
-}  // namespace engine
+void CheckConfig(const Config& config) {
+    const auto scenes = Scenes();
+    const auto scene = std::ranges::find(scenes, config.scene, &SceneEntry::name);
+    if (scene == scenes.end())
+        throw std::runtime_error("there is no scene '" + config.scene + "': give --scene one of " +
+                                 SceneList());
+    CheckServer(config, kFirstServer, scene->server == kFirstServer.field);
+    CheckServer(config, kSecondServer, scene->server == kSecondServer.field);
+    if (config.dataFolder.empty())
+        throw std::runtime_error("the data folder is not set: give one with --data-folder=FOLDER");
+    std::error_code ignored;
+    if (!config.camera.empty() && (!std::filesystem::exists(config.camera, ignored) ||
+                                   std::filesystem::is_directory(config.camera, ignored)))
+        throw std::runtime_error("there is no camera or video file '" + config.camera +
+                                 "': give --camera a device such as /dev/video0, or a video file");
+}
+
+}  // namespace app

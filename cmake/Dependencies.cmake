@@ -26,3 +26,5 @@ foreach(module core imgproc features2d calib3d video imgcodecs videoio)
                           IMPORTED_LOCATION ${OPENCV_${module}}
                           INTERFACE_INCLUDE_DIRECTORIES ${OPENCV_INCLUDE})
 endforeach()
+
+find_path(DEJAVU_FOLDER DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)

@@ -41,6 +41,25 @@ bool IsUtf8(std::string_view text) {
     return text.empty();
 }
 
+std::string Printable(std::string_view text) {
+    std::string shown;
+    while (!text.empty()) {
+        const std::size_t length = Utf8CharacterLength(text);
+        const unsigned char first = text[0];
+        const bool control = first < 0x20 || first == 0x7F ||
+                             (first == 0xC2 && length == 2 && (unsigned char)text[1] < 0xA0);
+        if (length > 0 && !control) {
+            shown += text.substr(0, length);
+            text.remove_prefix(length);
+            continue;
+        }
+        constexpr const char* hex = "0123456789ABCDEF";
+        shown += first == '\n' ? "\\n" : std::string{'\\', 'x', hex[first >> 4], hex[first & 15]};
+        text.remove_prefix(1);
+    }
+    return shown;
+}
+
 std::string FloatToText(float value) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value);

@@ -16,6 +16,10 @@ std::vector<std::string> Split(std::string_view text, char sep);
 std::size_t Utf8CharacterLength(std::string_view text);
 bool IsUtf8(std::string_view text);
 
+// The text with every control character and every byte that is not UTF-8
+// spelled out ("\n", "\x1B"): safe to put before a reader, wherever it came from.
+std::string Printable(std::string_view text);
+
 // The shortest text that reads back as the same float: 15.0f gives "15".
 std::string FloatToText(float value);
 

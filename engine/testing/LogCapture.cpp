@@ -34,4 +34,9 @@ bool LogCapture::Contains(const std::string& text) const {
                        [&](const LogLine& l) { return l.text == text; });
 }
 
+std::size_t LogCapture::CountStartingWith(std::string_view start) const {
+    return std::ranges::count_if(lines_,
+                                 [&](const LogLine& l) { return l.text.starts_with(start); });
+}
+
 }  // namespace engine::testkit

@@ -20,6 +20,7 @@ public:
     std::vector<std::string> Errors() const;
     std::vector<std::string> Infos() const;
     bool Contains(const std::string& text) const;
+    std::size_t CountStartingWith(std::string_view start) const;
     void Clear() { lines_.clear(); }
 
 private:

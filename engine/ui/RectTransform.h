@@ -1,14 +1,9 @@
 #pragma once
 
-#include "engine/runtime/Math.h"
 #include "engine/runtime/Transform.h"
+#include "engine/ui/Rect.h"
 
 namespace engine::ui {
-
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    Vec2 Size() const { return {width, height}; }
-};
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
 

@@ -9,6 +9,7 @@
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempFiles.h"
 
+using namespace app;
 using namespace engine;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
@@ -22,7 +23,7 @@ protected:
         fs::create_directories(fs::path(temp.DataFolder()) / "home/.config/pagina");
     }
 
-    AppConfig Load(std::vector<std::string> args) {
+    Config Load(std::vector<std::string> args) {
         args.insert(args.begin(), "pagina");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -30,7 +31,7 @@ protected:
             auto it = env.find(name);
             return it == env.end() ? nullptr : it->second.c_str();
         };
-        return LoadConfig(int(argv.size()), argv.data(), lookup);
+        return LoadConfig(int(argv.size()), argv.data(), lookup).value();
     }
 
     void WriteFile(const fs::path& p, const std::string& text) {
@@ -70,7 +71,7 @@ TEST_F(ConfigTest, FileThenEnvironmentThenCommandLine) {
          "https://file/PG/",
          "/env/data"},
         {{{"PAGINA_FIRST_SERVER", "https://env/"}, {"PAGINA_SECOND_SERVER", "https://env/PG/"}},
-         {"--second-server=https://cli/PG/", "--unknown", "--data-folder=/cli/data"},
+         {"--second-server=https://cli/PG/", "--data-folder=/cli/data"},
          "https://env/",
          "https://cli/PG/",
          "/cli/data"},
@@ -117,6 +118,37 @@ TEST_F(ConfigTest, AnUnusableFileIsReportedAndTheDefaultsKept) {
     testkit::LogCapture logs;
     Load({"--config=" + temp.DataFolder() + "/missing.json"});
     EXPECT_EQ(logs.Errors().size(), 1u) << "a file asked for by name is missed";
+}
+
+TEST_F(ConfigTest, WhatTheAppCannotRunWithIsRefusedWithAdvice) {
+    const std::string server = "--first-server=https://books.test/";
+    const struct {
+        std::vector<std::string> args;
+        std::string advice;  // empty when it can run
+    } cases[] = {
+        {{server, "--debug", "--camera=/dev/null"}, ""},
+        {{"--first-server=HTTP://127.0.0.1:8000/books/"}, ""},
+        {{"--scene=Generator"}, ""},
+        {{"--scene", "Intro", "--second-server=https://books.test/PG/"}, ""},
+        {{server, "--frob"}, "there is no option '--frob'"},
+        {{"--scene"}, "see pagina --help"},
+        {{server, "--scene=scan"}, "one of Copertina, Scan, Contenuto, Intro, Scanner, Generator"},
+        {{}, "give its base address with --first-server=URL"},
+        {{server, "--scene=Intro"}, "give its base address with --second-server=URL"},
+        {{"--first-server=https://books.test"}, "ends in /"},
+        {{"--first-server=https://"}, "ends in /"},
+        {{"--first-server=https://books.test/?page=/"}, "ends in /"},
+        {{server, "--second-server=file:///PG/"}, "give --second-server one that begins with http"},
+        {{server, "--camera=/no/such/film.mp4"}, "no camera or video file '/no/such/film.mp4'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        auto start = [&] { CheckConfig(Load(c.args)); };
+        if (c.advice.empty())
+            EXPECT_NO_THROW(start());
+        else
+            EXPECT_THAT(start, ::testing::ThrowsMessage<std::runtime_error>(HasSubstr(c.advice)));
+    }
 }
 
 }  // namespace

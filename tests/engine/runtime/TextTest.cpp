@@ -71,6 +71,17 @@ TEST(Split, KeepsEveryPieceEmptyOrNot) {
     for (const auto& c : cases) EXPECT_THAT(Split(c.text, c.sep), ElementsAreArray(c.pieces));
 }
 
+TEST(Printable, SpellsOutControlCharactersAndBrokenUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Città ← 📖", "Città ← 📖"},
+        {"a\nb\r\x1B[2J\x7F", R"(a\nb\x0D\x1B[2J\x7F)"},
+        {std::string("\0", 1), R"(\x00)"},
+        {"\xC2\x9B \x9B \xC2\xA0", "\\xC2\\x9B \\x9B \xC2\xA0"},  // the 8-bit escape, in both forms
+        {"\xC0\x9B \xED\xA0\x80 \xE2\x86", R"(\xC0\x9B \xED\xA0\x80 \xE2\x86)"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown);
+}
+
 TEST(PercentEncode, KeepsOnlyAsciiLettersDigitsAndFourMarks) {
     struct Case {
         std::string text, encoded;

@@ -11,7 +11,7 @@ namespace tools::sample {
 
 namespace {
 
-constexpr const char* kFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kFolder = PAGINA_FONT_FOLDER "/";
 constexpr float kLineSpacing = 1.36f;
 constexpr int kStepsPerCurve = 6;
 
