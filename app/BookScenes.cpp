@@ -34,7 +34,7 @@ SceneObject& AddSurfaceTemplate(Scene& scene) {
 LoadTracker& AddAzioni(Scene& scene) { return scene.Create("Azioni").AddComponent<LoadTracker>(); }
 
 void AddBookView(Scene& scene, content::ContentLoader& loader, LoadTracker& azioni) {
-    scene.Create("Camera").AddComponent<Backdrop>();
+    scene.Create("Camera").AddComponent<Backdrop>().surround = kGround;
     loader.Model = AddSurfaceTemplate(scene);
 
     auto& canvas = AddCanvas(scene);
@@ -42,7 +42,7 @@ void AddBookView(Scene& scene, content::ContentLoader& loader, LoadTracker& azio
     loader.Scan->SetActive(false);
 
     auto& loading = AddWaitingScreen(canvas, "Loading the pages…",
-                                     "If this goes on, check the connection and start over.");
+                                     "If this goes on,\ncheck the connection and start over.");
     auto& spinner = AddPicture(loading, "Spinner", At(kCentre, {56, 56}, {0, 78}));
     spinner.texture = PaintShape(128, SpinnerShape);
     spinner.color = kAccent;

@@ -10,7 +10,7 @@ using namespace look;
 Azioni& AddCoverScreen(SceneObject& canvas, const std::string& name) {
     auto& screen = canvas.GetScene().Create(name).AddComponent<Azioni>();
     AddWaitingScreen(canvas, "Looking up your book…",
-                     "If its cover does not appear, check the connection and start over.");
+                     "If its cover does not appear,\ncheck the connection and start over.");
 
     auto& panel = AddBox(canvas, "Copertina", kGround);
     screen.Copertina = panel.AddComponent<ui::PanelGroup>();

@@ -31,7 +31,7 @@ float AimingFrameShape(Vec2 p) {
 }
 
 void AddDeveloperTools(CameraScanner& scanner) {
-    auto& console = AddBox(scanner.Object(), "Console", kPlate, Inset(16, 112, 80), 12);
+    auto& console = AddBox(scanner.Object(), "Console", kPlate, Inset(16, 112, 120), 12);
     console.SetActive(false);
     scanner.DebugDevConsoleGo = console;
     scanner.DebugDevConsoleText = AddLabel(console, "", {13}, Inset(12, 12, 12));
@@ -57,12 +57,13 @@ void AddDeveloperTools(CameraScanner& scanner) {
 
 // The scanner sits on its own opaque view, so hiding it uncovers what lies behind.
 template <class Scanner>
-Scanner& AddScanner(SceneObject& canvas, const std::string& hint, const Config& config) {
+Scanner& AddScanner(SceneObject& canvas, const Config& config) {
     auto& view = AddBox(canvas, "Scanner", kGround);
     auto& scanner = view.AddComponent<Scanner>();
     scanner.Debug_Mode = config.debug;
 
-    AddLabel(view, "Waiting for the camera…", kNote, At(kCentre, {220, 48}));
+    AddLabel(view, "Waiting for the camera…\nIt rests while this window is in the background.",
+             kNote, At(kCentre, {260, 72}));
     // The scanner centres the picture from the lower-left corner of its box.
     scanner.CameraFeed =
         AddPicture(view, "CameraFeed", {kBottomLeft, kBottomLeft, kCentre, {}, {}});
@@ -73,8 +74,6 @@ Scanner& AddScanner(SceneObject& canvas, const std::string& hint, const Config& 
     frame.Object().SetActive(false);
     scanner.GO_Reticle = frame.Object();
 
-    AddHint(view, hint);
-    AddDeveloperTools(scanner);
     return scanner;
 }
 
@@ -85,26 +84,22 @@ void BuildScanScene(Scene& scene, const Config& config) {
     auto& cover = AddCoverScreen(canvas, "AS");
     cover.SetEnabled(false);  // it never starts: its start rule would load this scene again
 
-    auto& scanner =
-        AddScanner<QRCode_Scanner2>(canvas, "Point the camera at the book's QR code", config);
+    auto& scanner = AddScanner<QRCode_Scanner2>(canvas, config);
     scanner.HideWhenQRCodeIsFound = true;
     scanner.AS = cover.Object();
     scanner.Object().AddComponent<ScannerRestart>();
+    AddHint(scanner.Object(), "Point the camera at the book's QR code");
+    AddDeveloperTools(scanner);
 
     AddResetButton(canvas, [&cover] { cover.Azzera(); });
 }
 
 void BuildScannerScene(Scene& scene, const Config& config) {
-    auto& scanner =
-        AddScanner<QRCode_Scanner>(AddCanvas(scene), "Point the camera at a QR code", config);
-    // A dark copy just behind keeps the text legible on any picture.
-    const auto addLabel = [&](Color color, Vec2 offset) {
-        scanner.QRCodeDisplayedText.push_back(
-            AddLabel(scanner.Object(), "", {20, color, true},
-                     At(kBottom, {500, 110}, Vec2{0, 72} + offset)));
-    };
-    addLabel(kGround, {1.5f, -1.5f});
-    addLabel(kWhite, {});
+    auto& scanner = AddScanner<QRCode_Scanner>(AddCanvas(scene), config);
+    auto& plate = AddBox(scanner.Object(), "Result", kPlate, At(kBottom, {508, 96}, {0, 14}), 16);
+    AddLabel(plate, "Point the camera at a QR code", kNote, At(kTop, {480, 24}, {0, -8}));
+    scanner.QRCodeDisplayedText = {AddLabel(plate, "", kBody, Inset(12, 32, 8))};
+    AddDeveloperTools(scanner);
 }
 
 }  // namespace app

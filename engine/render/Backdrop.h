@@ -23,11 +23,12 @@ struct Projection {
 
 // The camera's picture behind everything else, with the projection through
 // which the scene's meshes are drawn over it. While a scene shows one, the
-// tracker holds the camera and keeps both fields in step with its poses.
+// tracker holds the camera and keeps both in step with its poses.
 class Backdrop : public Component {
 public:
     std::shared_ptr<const Texture> picture;
     Projection projection;
+    Color surround{0, 0, 0, 1};  // where the picture does not reach
 };
 
 }  // namespace engine

@@ -11,16 +11,20 @@ namespace engine::window {
 namespace {
 
 constexpr int kDiscPixels = 64;
+constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kHighlight{1, 1, 1, 0.14f};
 constexpr Color kPulse{1, 0.76f, 0.3f, 0.85f};
 constexpr float kPulseDepth = 0.06f;  // of the window's shorter side
 constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
 
-SDL_Vertex Vertex(Vec2 pixel, Color color, float alpha, Vec2 uv = {}) {
+SDL_Color ToSdl(Color color) {
     const auto byte = [](float v) { return Uint8(std::lround(255 * std::clamp(v, 0.0f, 1.0f))); };
-    return {{pixel.x, pixel.y},
-            {byte(color.r), byte(color.g), byte(color.b), byte(color.a * alpha)},
-            {uv.x, uv.y}};
+    return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+}
+
+SDL_Vertex Vertex(Vec2 pixel, Color color, float alpha, Vec2 uv = {}) {
+    color.a *= alpha;
+    return {{pixel.x, pixel.y}, ToSdl(color), {uv.x, uv.y}};
 }
 
 Vec2 SizeOf(const Texture& picture) { return {float(picture.Width()), float(picture.Height())}; }
@@ -36,10 +40,11 @@ Painter::Painter(SDL_Renderer& renderer)
 }
 
 void Painter::Paint(const Scene& scene, Vec2 screen, const Feedback& feedback) {
-    SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, 255);
+    const auto* backdrop = scene.FindComponent<Backdrop>();
+    const SDL_Color ground = ToSdl(backdrop ? backdrop->surround : kBlack);
+    SDL_SetRenderDrawColor(&renderer_, ground.r, ground.g, ground.b, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(&renderer_);
-    if (auto* backdrop = scene.FindComponent<Backdrop>(); backdrop && backdrop->picture)
-        PaintView(scene, *backdrop, screen);
+    if (backdrop && backdrop->picture) PaintView(scene, *backdrop, screen);
     for (const ui::Placed& at : ui::LayOut(scene, screen)) {
         if (!(at.alpha > 0)) continue;
         if (auto* box = at.Find<ui::Box>()) {
