@@ -1,14 +1,15 @@
 #include "engine/backends/media/PlaybackClock.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 namespace engine::media {
 
 namespace {
 using Duration = std::chrono::duration<double>;
 
+// The first picture cuts this short. If a clip's pictures begin long after its
+// sound, the sound must not wait for ever: the reader would never get to them.
+constexpr double kCountdownSeconds = 2;
 // A shorter delay is made up for by the pictures that follow.
 constexpr double kLateSeconds = 0.1;
 // A clip may name any time at all; the system's clock can't.
@@ -26,19 +27,36 @@ bool Sleep(Duration time, std::stop_token stop) {
     return !stop.stop_requested();
 }
 
-PlaybackClock::PlaybackClock() : zero_(SteadySeconds()) {}
+PlaybackClock::PlaybackClock() : zero_(SteadySeconds() + kCountdownSeconds) {}
 
-double PlaybackClock::Now() const { return SteadySeconds() - zero_; }
+double PlaybackClock::Now() const {
+    std::lock_guard lock(mutex_);
+    return SteadySeconds() - zero_;
+}
 
 bool PlaybackClock::WaitUntil(double time, std::stop_token stop) const {
-    for (double left = time - Now(); left > 0; left = time - Now())
-        if (!Sleep(Duration(std::min(left, kLongestSleepSeconds)), stop)) break;
-    return !stop.stop_requested();
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        const double zero = zero_, left = zero + time - SteadySeconds();
+        if (left <= 0) return true;
+        set_.wait_for(lock, stop, Duration(std::min(left, kLongestSleepSeconds)),
+                      [&] { return zero_ != zero; });
+    }
+    return false;
 }
 
 bool PlaybackClock::WaitForPicture(double time, std::stop_token stop) {
-    if (Now() - time > kLateSeconds) zero_ = SteadySeconds() - time;
+    if (const double now = Now(); now < 0)
+        Set(0);
+    else if (now - time > kLateSeconds)
+        Set(time);
     return WaitUntil(time, stop);
+}
+
+void PlaybackClock::Set(double time) {
+    std::lock_guard lock(mutex_);
+    zero_ = SteadySeconds() - time;
+    set_.notify_all();
 }
 
 }  // namespace engine::media

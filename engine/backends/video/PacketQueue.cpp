@@ -15,8 +15,8 @@ std::size_t BytesOf(const PacketQueue::Entry& entry) {
 
 void PacketQueue::Push(Entry entry, std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    const auto hasRoom = [this] { return entries_.size() < mostEntries_ && bytes_ < kMostBytes; };
-    if (!changed_.wait(lock, stop, hasRoom)) return;
+    const bool full = entries_.size() >= mostEntries_ || bytes_ >= kMostBytes;
+    if (full && !changed_.wait(lock, stop, [this] { return IsRunningLow(); })) return;
     bytes_ += BytesOf(entry);
     entries_.push_back(std::move(entry));
     changed_.notify_all();
@@ -36,8 +36,12 @@ std::optional<PacketQueue::Entry> PacketQueue::Pop(std::stop_token stop) {
     Entry entry = std::move(entries_.front());
     entries_.pop_front();
     bytes_ -= BytesOf(entry);
-    changed_.notify_all();
+    if (IsRunningLow()) changed_.notify_all();
     return entry;
+}
+
+bool PacketQueue::IsRunningLow() const {
+    return entries_.size() <= mostEntries_ / 2 && bytes_ <= kMostBytes / 2;
 }
 
 }  // namespace engine::video

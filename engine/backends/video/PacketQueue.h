@@ -24,7 +24,7 @@ public:
 
     explicit PacketQueue(std::size_t mostEntries) : mostEntries_(mostEntries) {}
 
-    // Waits for room.
+    // Once the queue is full, waits until it is half empty: the reader works in bursts.
     void Push(Entry entry, std::stop_token stop);
     // Nothing more will come, for this reason.
     void Fail(std::string reason);
@@ -33,6 +33,8 @@ public:
     std::optional<Entry> Pop(std::stop_token stop);
 
 private:
+    bool IsRunningLow() const;
+
     const std::size_t mostEntries_;
     std::mutex mutex_;
     std::condition_variable_any changed_;

@@ -13,10 +13,10 @@
 namespace engine::video {
 
 namespace {
-// Some four seconds of pictures. Sound gets far more room, so that however a
-// file interleaves the two, it is the pictures that hold the reader back.
-constexpr std::size_t kPicturePackets = 128;
-constexpr std::size_t kSoundPackets = 4096;
+// Four to eight seconds of pictures. Sound gets far more room, so that however
+// a file interleaves the two, it is the pictures that hold the reader back.
+constexpr std::size_t kPicturePackets = 256;
+constexpr std::size_t kSoundPackets = 8192;
 
 // What the three workers share; the last of them to end frees it.
 struct Shared {

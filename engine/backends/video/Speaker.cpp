@@ -45,10 +45,12 @@ Speaker::Speaker() {
 }
 
 Speaker::~Speaker() {
-    if (!IsOpen()) return;
-    SDL_ClearQueuedAudio(device_);
-    std::lock_guard lock(g_deviceTable);
-    SDL_CloseAudioDevice(device_);
+    if (IsOpen()) {
+        SDL_ClearQueuedAudio(device_);
+        std::lock_guard lock(g_deviceTable);
+        SDL_CloseAudioDevice(device_);
+    }
+    SDL_TLSCleanup();  // SDL frees a thread's error text only on the threads it made itself
 }
 
 void Speaker::Queue(std::span<const Sample> samples) {
