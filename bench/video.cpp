@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kPictures = 150;
-constexpr int kPlayRounds = 5, kStartRounds = 15;
+constexpr int kPictures = 300;
+constexpr int kPlayRounds = 3, kStartRounds = 15;
 constexpr auto kFrameTime = 16667us;
 
 template <class Work>
@@ -36,14 +36,14 @@ double WallMilliseconds(Work work) {
         .count();
 }
 
-// Five seconds with the grain of a filmed clip, at 4 Mbit/s.
+// Ten seconds with the grain of a filmed clip, at 4 Mbit/s.
 std::string MakeClip() {
     testkit::TempFiles temp;
     const std::string path = temp.DataFolder() + "/clip.mp4";
     testkit::RunProgram({"ffmpeg", "-f", "lavfi", "-i",
                          "testsrc2=size=1280x720:rate=30,noise=alls=12:allf=t", "-frames",
-                         std::to_string(kPictures), "-c:v", "libx264", "-b:v", "4M", "-pix_fmt",
-                         "yuv420p", path});
+                         std::to_string(kPictures), "-c:v", "libx264", "-b:v", "4M", "-maxrate",
+                         "4M", "-bufsize", "1M", "-pix_fmt", "yuv420p", path});
     return testkit::ReadFile(path);
 }
 

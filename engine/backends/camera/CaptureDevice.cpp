@@ -57,7 +57,7 @@ void Capture(media::Demuxer& device, const PictureSink& sink, std::stop_token st
         media::Packet newest;
         while (media::Packet packet = device.Read()) newest = std::move(packet);
         // Cameras do send a damaged picture now and then; the next one replaces it.
-        if (newest) std::ignore = decoder.Decode(newest.get(), show);
+        if (newest) decoder.TryDecode(newest.get(), show);
     }
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine::media {
 
@@ -31,13 +32,20 @@ Decoder::Decoder(const AVStream& stream) : frame_(Allocated(av_frame_alloc())) {
                                  "' can't be decoded");
 }
 
-bool Decoder::Decode(const AVPacket* packet, const Receiver& receive) {
+void Decoder::Decode(const AVPacket* packet, const Receiver& receive) {
+    if (!TryDecode(packet, receive)) throw std::runtime_error("the clip is damaged");
+    if (packet == nullptr && !std::exchange(passHasFrames_, false))
+        throw std::runtime_error("the clip holds no pictures");
+}
+
+bool Decoder::TryDecode(const AVPacket* packet, const Receiver& receive) {
     // The library would take an empty packet for the end.
     if (packet != nullptr && packet->size == 0) return true;
     int code = avcodec_send_packet(codec_.get(), packet);
     while (code >= 0 && (code = avcodec_receive_frame(codec_.get(), frame_.get())) >= 0) {
         if (frame_->best_effort_timestamp != AV_NOPTS_VALUE)
             time_ = ToSeconds(frame_->best_effort_timestamp);
+        passHasFrames_ = true;
         receive(*frame_, time_);
     }
     if (packet == nullptr) avcodec_flush_buffers(codec_.get());

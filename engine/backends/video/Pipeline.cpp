@@ -1,92 +1,119 @@
 #include "engine/backends/video/Pipeline.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/backends/media/Demuxer.h"
-#include "engine/backends/media/PacedPictures.h"
-#include "engine/backends/video/PacketQueue.h"
+#include "engine/backends/media/PictureConverter.h"
 #include "engine/backends/video/PlaySound.h"
+#include "engine/backends/video/StreamQueue.h"
 
 namespace engine::video {
 
 namespace {
-// Four to eight seconds of pictures. Sound gets far more room, so that however
-// a file interleaves the two, it is the pictures that hold the reader back.
+// Four to eight seconds of pictures, against the slow moments of the network.
 constexpr std::size_t kPicturePackets = 256;
+// Far more, so that however a file interleaves the two, it is the pictures
+// that hold the reader back.
 constexpr std::size_t kSoundPackets = 8192;
+// Against the slow moments of the decoder: a key frame, the start of the next pass.
+constexpr std::size_t kFrames = 10;
 
-// What the three workers share; the last of them to end frees it.
-struct Shared {
-    explicit Shared(std::unique_ptr<ByteSource> source) : clip(std::move(source)), demuxer(*clip) {
-        if (demuxer.Sound()) soundDecoder.emplace(*demuxer.Sound());
+// The workers' stages and the queues between them. The last worker to end frees it.
+class Pipeline {
+public:
+    explicit Pipeline(std::unique_ptr<ByteSource> clip) : clip_(std::move(clip)) {
+        if (demuxer_.Sound()) soundDecoder_.emplace(*demuxer_.Sound());
     }
 
-    std::unique_ptr<ByteSource> clip;
-    media::Demuxer demuxer;
-    std::optional<media::Decoder> soundDecoder;
-    PacketQueue pictures{kPicturePackets};
-    PacketQueue sound{kSoundPackets};
-    media::PlaybackClock clock;
-};
+    void ReadPackets(std::stop_token stop) {
+        PassFailureTo(picturePackets_, [&] {
+            while (!stop.stop_requested()) Route(demuxer_.Read(), stop);
+        });
+    }
 
-void ReadPackets(Shared& shared, std::stop_token stop) {
-    media::Demuxer& demuxer = shared.demuxer;
-    const bool withSound = shared.soundDecoder.has_value();
-    while (!stop.stop_requested()) {
-        media::Packet packet = demuxer.Read();
-        if (!packet) {
-            shared.pictures.Push({.endTime = demuxer.Rewind()}, stop);
-            if (withSound) shared.sound.Push({}, stop);
-        } else if (packet->stream_index == demuxer.Pictures().index) {
-            shared.pictures.Push({std::move(packet)}, stop);
-        } else if (withSound && demuxer.Sound() && packet->stream_index == demuxer.Sound()->index) {
-            shared.sound.Push({std::move(packet)}, stop);
+    void DecodePictures(std::stop_token stop) {
+        const auto keep = [&](const AVFrame& frame, double time) {
+            frames_.Push({media::Frame(media::Allocated(av_frame_clone(&frame))), time}, stop);
+        };
+        PassFailureTo(frames_, [&] {
+            while (const auto entry = picturePackets_.Pop(stop)) {
+                pictureDecoder_.Decode(entry->item.get(), keep);
+                if (!entry->item) frames_.Push({.time = entry->time}, stop);
+            }
+        });
+    }
+
+    void ShowPictures(Outbox& outbox, std::stop_token stop) {
+        std::vector dueWithNextPicture{PlaybackEvent::Started};
+        double passStart = 0;
+        while (const auto entry = frames_.Pop(stop)) {
+            if (!entry->item) {
+                passStart = entry->time;
+                dueWithNextPicture = {PlaybackEvent::LoopPointReached,
+                                      PlaybackEvent::SeekCompleted};
+                continue;
+            }
+            const double time = std::max(entry->time, passStart);
+            auto picture = converter_.Convert(*entry->item);
+            if (!clock_.WaitForPicture(time, stop)) return;
+            outbox.picture.Post({std::move(picture), time - passStart});
+            for (const auto kind : std::exchange(dueWithNextPicture, {}))
+                outbox.events.Post({kind});
         }
     }
-}
 
-// The helper's failure is thrown to the worker that shows the pictures.
-template <class Work>
-Job StartHelper(Workers& workers, std::shared_ptr<Shared> shared, Work work) {
-    return workers.Run([shared, work](std::stop_token stop) {
+    void Sound(std::stop_token stop) {
+        if (!soundDecoder_) return;
+        PassFailureTo(frames_, [&] { PlaySound(soundPackets_, *soundDecoder_, clock_, stop); });
+    }
+
+private:
+    // So a failure travels down the pipeline behind the pictures that came before it.
+    static void PassFailureTo(auto& queue, auto work) {
         try {
-            work(*shared, stop);
+            work();
         } catch (const std::exception& failure) {
-            shared->pictures.Fail(failure.what());
+            queue.Fail(failure.what());
         }
-    });
-}
+    }
+
+    void Route(media::Packet packet, std::stop_token stop) {
+        const AVStream* sound = soundDecoder_ ? demuxer_.Sound() : nullptr;
+        if (!packet) {
+            if (sound) soundPackets_.Push({}, stop);
+            picturePackets_.Push({.time = demuxer_.Rewind()}, stop);
+        } else if (packet->stream_index == demuxer_.Pictures().index) {
+            picturePackets_.Push({std::move(packet)}, stop);
+        } else if (sound && packet->stream_index == sound->index) {
+            soundPackets_.Push({std::move(packet)}, stop);
+        }
+    }
+
+    const std::unique_ptr<ByteSource> clip_;
+    media::Demuxer demuxer_{*clip_};
+    PacketQueue picturePackets_{kPicturePackets};
+    media::Decoder pictureDecoder_{demuxer_.Pictures()};
+    FrameQueue frames_{kFrames};
+    media::PictureConverter converter_{demuxer_.Pictures()};
+    PacketQueue soundPackets_{kSoundPackets};
+    std::optional<media::Decoder> soundDecoder_;
+    media::PlaybackClock clock_;
+};
 }  // namespace
 
 void RunPipeline(std::unique_ptr<ByteSource> clip, Outbox& outbox, Workers& workers,
                  std::stop_token stop) {
-    const auto shared = std::make_shared<Shared>(std::move(clip));
-    std::vector dueWithNextPicture{PlaybackEvent::Started};
-    const auto show = [&](std::shared_ptr<const Texture> picture, double time) {
-        outbox.picture.Post({std::move(picture), time});
-        for (const auto kind : std::exchange(dueWithNextPicture, {})) outbox.events.Post({kind});
-    };
-    media::PacedPictures pictures(shared->demuxer.Pictures(), shared->clock, show);
+    const auto pipeline = std::make_shared<Pipeline>(std::move(clip));
     outbox.events.Post({PlaybackEvent::Prepared});
-
-    const Job reader = StartHelper(workers, shared, ReadPackets);
-    Job sound;
-    if (shared->soundDecoder)
-        sound = StartHelper(workers, shared, [](Shared& s, std::stop_token soundStop) {
-            PlaySound(s.sound, *s.soundDecoder, s.clock, soundStop);
-        });
-
-    while (const auto entry = shared->pictures.Pop(stop)) {
-        if (entry->packet) {
-            pictures.Play(*entry->packet, stop);
-        } else {
-            pictures.EndPass(entry->endTime, stop);
-            dueWithNextPicture = {PlaybackEvent::LoopPointReached, PlaybackEvent::SeekCompleted};
-        }
-    }
+    const Job stages[] = {workers.Run(std::bind_front(&Pipeline::ReadPackets, pipeline)),
+                          workers.Run(std::bind_front(&Pipeline::DecodePictures, pipeline)),
+                          workers.Run(std::bind_front(&Pipeline::Sound, pipeline))};
+    pipeline->ShowPictures(outbox, stop);
 }
 
 }  // namespace engine::video

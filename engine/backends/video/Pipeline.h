@@ -18,9 +18,8 @@ struct Outbox {
 };
 
 // Plays a clip in a loop until the work is cancelled; throws when it can't go
-// on. The calling worker shows the pictures. It starts two more: one plays the
-// sound, and one reads some seconds ahead, so that a slow moment of the
-// network is not seen.
+// on. The calling worker shows the pictures. It starts three more, which end
+// with it: one reads ahead, one decodes ahead, one plays the sound.
 void RunPipeline(std::unique_ptr<ByteSource> clip, Outbox& outbox, Workers& workers,
                  std::stop_token stop);
 

@@ -1,6 +1,5 @@
 #include "engine/backends/video/PlaySound.h"
 
-#include <tuple>
 #include <vector>
 
 #include "engine/backends/video/SoundConverter.h"
@@ -32,7 +31,7 @@ void PlaySound(PacketQueue& packets, media::Decoder& decoder, const media::Playb
     };
     // A damaged packet is a moment of silence, not the end of the clip.
     while (const auto entry = packets.Pop(stop))
-        if (speaker.IsOpen()) std::ignore = decoder.Decode(entry->packet.get(), play);
+        if (speaker.IsOpen()) decoder.TryDecode(entry->item.get(), play);
 }
 
 }  // namespace engine::video

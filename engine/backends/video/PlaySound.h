@@ -4,7 +4,7 @@
 
 #include "engine/backends/media/Decoder.h"
 #include "engine/backends/media/PlaybackClock.h"
-#include "engine/backends/video/PacketQueue.h"
+#include "engine/backends/video/StreamQueue.h"
 
 namespace engine::video {
 

@@ -19,8 +19,8 @@ std::vector<std::shared_ptr<const Texture>> PicturesOf(const std::string& path) 
     PictureConverter converter(demuxer.Pictures());
     std::vector<std::shared_ptr<const Texture>> pictures;
     const auto keep = [&](const AVFrame& f, double) { pictures.push_back(converter.Convert(f)); };
-    while (const Packet packet = demuxer.Read()) EXPECT_TRUE(decoder.Decode(packet.get(), keep));
-    EXPECT_TRUE(decoder.Decode(nullptr, keep));
+    while (const Packet packet = demuxer.Read()) decoder.Decode(packet.get(), keep);
+    decoder.Decode(nullptr, keep);
     return pictures;
 }
 
