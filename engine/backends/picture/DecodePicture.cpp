@@ -1,6 +1,7 @@
 #include "engine/backends/picture/DecodePicture.h"
 
 #include <stb_image.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,36 +20,61 @@ struct StbDeleter {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
+struct TurboJpegDeleter {
+    void operator()(tjhandle decoder) const { tjDestroy(decoder); }
+};
+
+struct Size {
+    int width = 0, height = 0;
+    std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
+};
+
 const stbi_uc* Data(std::string_view bytes) {
     return reinterpret_cast<const stbi_uc*>(bytes.data());
 }
 
-}  // namespace
-
-std::size_t CountPixels(std::string_view bytes) {
+Size ReadSize(std::string_view bytes) {
     // stb reads more kinds than we want to trust it with.
     if (!bytes.starts_with(kPngMark) && !bytes.starts_with(kJpegMark))
         throw std::runtime_error("the picture is neither a PNG nor a JPEG");
-    int width = 0, height = 0;
+    Size size;
     if (!std::in_range<int>(bytes.size()) ||
-        !stbi_info_from_memory(Data(bytes), int(bytes.size()), &width, &height, nullptr))
+        !stbi_info_from_memory(Data(bytes), int(bytes.size()), &size.width, &size.height, nullptr))
         throw std::runtime_error(kDamaged);
-    const std::size_t pixels = std::size_t(width) * std::size_t(height);
-    if (pixels > kMaxMegapixels * 1'000'000)
-        throw std::runtime_error("the picture of " + std::to_string(width) + "x" +
-                                 std::to_string(height) + " pixels is larger than " +
+    if (size.Pixels() > kMaxMegapixels * 1'000'000)
+        throw std::runtime_error("the picture of " + std::to_string(size.width) + "x" +
+                                 std::to_string(size.height) + " pixels is larger than " +
                                  std::to_string(kMaxMegapixels) + " megapixels");
-    return pixels;
+    return size;
 }
 
-std::shared_ptr<Texture> DecodePicture(std::string_view bytes) {
-    CountPixels(bytes);  // refuses before anything is allocated
-    int width = 0, height = 0;
+// Several times faster than stb, and needs no second copy of the pixels. It
+// leaves CMYK and files with any flaw to stb.
+bool DecodeWithTurboJpeg(std::string_view bytes, Texture& picture) {
+    const std::unique_ptr<void, TurboJpegDeleter> decoder(tjInitDecompress());
+    return decoder && tjDecompress2(decoder.get(), Data(bytes), bytes.size(),
+                                    picture.Pixels().data(), picture.Width(), /*pitch=*/0,
+                                    picture.Height(), TJPF_RGBA, TJFLAG_STOPONWARNING) == 0;
+}
+
+bool DecodeWithStb(std::string_view bytes, Texture& picture) {
+    Size size;
     const std::unique_ptr<stbi_uc, StbDeleter> pixels(stbi_load_from_memory(
-        Data(bytes), int(bytes.size()), &width, &height, nullptr, STBI_rgb_alpha));
-    if (!pixels) throw std::runtime_error(kDamaged);
-    auto picture = std::make_shared<Texture>(width, height);
-    std::copy_n(pixels.get(), picture->Pixels().size(), picture->Pixels().data());
+        Data(bytes), int(bytes.size()), &size.width, &size.height, nullptr, STBI_rgb_alpha));
+    if (!pixels || size.width != picture.Width() || size.height != picture.Height()) return false;
+    std::copy_n(pixels.get(), picture.Pixels().size(), picture.Pixels().data());
+    return true;
+}
+
+}  // namespace
+
+std::size_t CountPixels(std::string_view bytes) { return ReadSize(bytes).Pixels(); }
+
+std::shared_ptr<Texture> DecodePicture(std::string_view bytes) {
+    const Size size = ReadSize(bytes);
+    auto picture = std::make_shared<Texture>(size.width, size.height);
+    if (bytes.starts_with(kJpegMark) && DecodeWithTurboJpeg(bytes, *picture)) return picture;
+    if (!DecodeWithStb(bytes, *picture)) throw std::runtime_error(kDamaged);
     return picture;
 }
 

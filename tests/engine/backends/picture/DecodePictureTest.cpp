@@ -8,7 +8,9 @@ namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::Gt;
 using ::testing::HasSubstr;
+using ::testing::Lt;
 using ::testing::ThrowsMessage;
 using testkit::JpegBytes;
 using testkit::PngBytes;
@@ -31,9 +33,16 @@ std::string JpegClaiming(int width, int height) {
 TEST(DecodePictureTest, PngAndJpegBecomeRgbaRowsFromTheTop) {
     EXPECT_THAT(DecodePicture(PngBytes(2, 2))->Pixels(),
                 ElementsAre(0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 0, 255));
-    const auto jpeg = DecodePicture(JpegBytes(40, 30));
-    EXPECT_EQ(jpeg->Width(), 40);
-    EXPECT_EQ(jpeg->Height(), 30);
+
+    const std::string jpeg = JpegBytes(40, 30);
+    const std::string withStrayBytes = std::string(jpeg).insert(jpeg.find("\xFF\xDB"), "stray");
+    for (const auto& bytes : {jpeg, withStrayBytes}) {
+        const auto picture = DecodePicture(bytes);
+        ASSERT_EQ(picture->Width(), 40);
+        ASSERT_EQ(picture->Height(), 30);
+        const std::uint8_t* topRight = &picture->Pixels()[39 * 4];
+        EXPECT_THAT(std::vector(topRight, topRight + 4), ElementsAre(Gt(230), Lt(25), Lt(25), 255));
+    }
 }
 
 TEST(DecodePictureTest, AllElseIsRefusedWithItsReason) {
@@ -48,6 +57,7 @@ TEST(DecodePictureTest, AllElseIsRefusedWithItsReason) {
         {gif, "neither a PNG nor a JPEG"},
         {PngBytes(40, 30).substr(0, 12), "damaged"},
         {PngBytes(40, 30).substr(0, 60), "damaged"},
+        {JpegBytes(400, 300).substr(0, 2000), "damaged"},
         {PngClaiming(16000, 16000), "16000x16000 pixels is larger than 64 megapixels"},
         {JpegClaiming(8001, 8000), "8001x8000 pixels is larger than 64 megapixels"},
     };
