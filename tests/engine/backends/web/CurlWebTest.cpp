@@ -68,15 +68,14 @@ protected:
                                          return false;
                                      });
         });
-        // Sends its body, but ends it only when released or hung up on.
+        // Sends half of its body, and the rest only when released or hung up on.
         routes.Get("/held", [this](const Request&, Response& res) {
-            res.set_chunked_content_provider("text/plain", [this](std::size_t, DataSink& sink) {
-                sink.write("held", 4);
+            res.set_content_provider(4, "text/plain", [this](auto, auto, DataSink& sink) {
+                sink.write("he", 2);
                 ++held;
                 EXPECT_TRUE(Eventually([&] { return released || !sink.is_writable(); }));
                 --held;
-                sink.done();
-                return true;
+                return sink.write("ld", 2);
             });
         });
         server.Start();
