@@ -11,10 +11,9 @@
 #include <stdexcept>
 
 #include "app/App.h"
+#include "bench/ServerProcess.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempFiles.h"
-#include "tools/sample/Sample.h"
-#include "tools/server/SampleServer.h"
 
 namespace {
 
@@ -54,14 +53,15 @@ int main() try {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::testkit::TempFiles temp;
     const std::string folder = temp.DataFolder();
-    const tools::SampleServer server(folder);  // its share of the figures does not change
-    tools::sample::WriteSample(folder, server.Base());
+    const ServerProcess server(folder);
+    engine::testkit::RunProgram(
+        {PROGRAM_FOLDER "/pagina-sample", folder, "--server=" + server.Base()});
 
     engine::Log::Written().Add([](const engine::LogLine&) {});  // keeps the table clear
     app::Config config;
     config.firstServer = server.Base();
     config.dataFolder = folder + "/data";
-    config.camera = folder + "/" + tools::sample::kFilmName;
+    config.camera = folder + "/film.mp4";
     app::App app(config);
 
     Held warm{}, held{};
