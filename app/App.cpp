@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -31,6 +33,12 @@ void CatchSignals() {
     std::signal(SIGPIPE, SIG_IGN);  // a peer that hangs up, or a closed log, is no reason to die
 }
 
+// Left alone, the allocator learns to keep freed pictures, in every thread's own heap.
+void ReturnLargeBlocksToTheSystem() {
+    mallopt(M_MMAP_THRESHOLD, 2 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+}
+
 Config Checked(Config config) {
     CheckConfig(config);
     return config;
@@ -57,6 +65,7 @@ App::App(Config config)
       engine_(RealServices(config_, device_)),
       window_("pagina", engine_, *device_) {
     CatchSignals();
+    ReturnLargeBlocksToTheSystem();
     content::Servers::first = config_.firstServer;
     content::Servers::second = config_.secondServer;
     for (const SceneEntry& entry : Scenes())

@@ -18,6 +18,7 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
+#include "bench/ServerProcess.h"
 #include "content/ContentServer.h"
 #include "content/LoadTracker.h"
 #include "content/Variabili_Globali.h"
@@ -89,12 +90,6 @@ void WriteBookApart(const fs::path& folder) {
         throw std::runtime_error("the book could not be made");
 }
 
-std::string AwaitAddress(const testkit::Process& server) {
-    if (!testkit::Eventually([&] { return server.Output().ends_with('\n'); }))
-        throw std::runtime_error("the server did not start: " + server.Errors());
-    return Split(server.Output(), '\n').front();
-}
-
 double TimeCurl(const std::string& base) {
     testkit::TempFiles output;
     std::vector<std::string> command{"curl",         "--parallel",       "--parallel-immediate",
@@ -149,8 +144,8 @@ public:
         const auto start = Clock::now();
         engine_.LoadScene(content::kContentScene);
         RunUntil([&] {
-            return Count("Target with video player created for: ") == kPages &&
-                   Count("Video downloaded to: ") == kPages;
+            return log_.CountStartingWith("Target with video player created for: ") == kPages &&
+                   log_.CountStartingWith("Video downloaded to: ") == kPages;
         });
         const double seconds = SecondsSince(start);
         if (fs::file_size(files_->DataFolder() + "/Resources") != kClipBytes)
@@ -186,11 +181,6 @@ private:
         }
     }
 
-    long Count(std::string_view prefix) const {
-        return std::ranges::count_if(
-            log_.Lines(), [&](const LogLine& line) { return line.text.starts_with(prefix); });
-    }
-
     testkit::LogCapture log_;
     std::shared_ptr<testkit::TempFiles> files_ = std::make_shared<testkit::TempFiles>();
     std::shared_ptr<testkit::ScriptedCamera> camera_ = std::make_shared<testkit::ScriptedCamera>();
@@ -207,8 +197,8 @@ long PeakMegabytes() {
 void Measure(bool realTracker) {
     testkit::TempFiles book;
     WriteBookApart(book.DataFolder());
-    const testkit::Process server({SERVER_PROGRAM, book.DataFolder()});
-    content::Servers::first = AwaitAddress(server);
+    const ServerProcess server(book.DataFolder());
+    content::Servers::first = server.Base();
     Variabili_Globali::Cod = sample::kSampleCode;
 
     Reader reader(realTracker ? std::shared_ptr<Tracker>(std::make_shared<PageTracker>())

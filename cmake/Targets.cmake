@@ -26,11 +26,20 @@ function(pagina_library name folder)
     target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# pagina_tests(FOLDER [THREADED] LIBRARY...): one program for each *Test.cpp in
+# pagina_runs(TARGET PROGRAM...): the target starts these programs of ours, from PROGRAM_FOLDER.
+function(pagina_runs target)
+    if(ARGN)
+        add_dependencies(${target} ${ARGN})
+        target_compile_definitions(${target} PRIVATE PROGRAM_FOLDER="${PROJECT_BINARY_DIR}")
+    endif()
+endfunction()
+
+# pagina_tests(FOLDER [THREADED] LIBRARY... [RUNS PROGRAM...]):
+# one program for each *Test.cpp in
 # tests/FOLDER, named after it. The thread sanitizer's build holds only the
 # THREADED folders.
 function(pagina_tests folder)
-    cmake_parse_arguments(PARSE_ARGV 1 tests THREADED "" "")
+    cmake_parse_arguments(PARSE_ARGV 1 tests THREADED "" RUNS)
     if(PAGINA_SANITIZE STREQUAL "thread" AND NOT tests_THREADED)
         return()
     endif()
@@ -41,16 +50,19 @@ function(pagina_tests folder)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY tests)
         target_link_libraries(${name} PRIVATE ${tests_UNPARSED_ARGUMENTS} engine_testing
                               GTest::gmock GTest::gtest_main)
+        pagina_runs(${name} ${tests_RUNS})
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                              PROPERTIES TIMEOUT 300)
     endforeach()
 endfunction()
 
-# pagina_bench(NAME LIBRARY...): bench/NAME.cpp as bench_NAME. A sanitized build measures nothing.
+# pagina_bench(NAME LIBRARY... [RUNS PROGRAM...]):
+# bench/NAME.cpp as bench_NAME. A sanitized build measures nothing.
 function(pagina_bench name)
+    cmake_parse_arguments(PARSE_ARGV 1 bench "" "" RUNS)
     if(NOT PAGINA_SANITIZE)
         add_executable(bench_${name} bench/${name}.cpp)
-        target_link_libraries(bench_${name} PRIVATE ${ARGN})
-        target_compile_definitions(bench_${name} PRIVATE PROGRAM_FOLDER="${PROJECT_BINARY_DIR}")
+        target_link_libraries(bench_${name} PRIVATE ${bench_UNPARSED_ARGUMENTS})
+        pagina_runs(bench_${name} ${bench_RUNS})
     endif()
 endfunction()

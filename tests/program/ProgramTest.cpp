@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kProgram = PROGRAM_FOLDER "/pagina";
 const std::string kCode = tools::sample::kSampleCode;
 const cv::Size kWindow(960, 720), kPortrait(450, 900);
 const cv::Point kEnterButton(345, 632), kResetButton(100, 46);
@@ -72,9 +73,8 @@ protected:
 
     void Start(const std::string& scene = "Copertina") {
         pagina.emplace(
-            std::vector<std::string>{PAGINA_PROGRAM, "--scene=" + scene,
-                                     "--camera=" + film.string(), "--first-server=" + base,
-                                     "--second-server=" + base + "PG/",
+            std::vector<std::string>{kProgram, "--scene=" + scene, "--camera=" + film.string(),
+                                     "--first-server=" + base, "--second-server=" + base + "PG/",
                                      "--data-folder=" + (folder / "data").string()},
             std::vector<std::string>{desktop.Variable(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                      "SDL_AUDIODRIVER=dummy", "PAGINA_CONFIG",
@@ -219,13 +219,13 @@ TEST(Program, WhatItCannotRunWithGetsOneSentenceAndAFailure) {
          "pagina: there is no display to open a window on: run it on a desktop, or set DISPLAY"},
     };
     for (const auto& [option, sentence] : cases) {
-        Process pagina({PAGINA_PROGRAM, option},
+        Process pagina({kProgram, option},
                        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME",
                         "XDG_DATA_HOME", "HOME=" + home.DataFolder()});
         EXPECT_EQ(pagina.Wait(), 1);
         EXPECT_EQ(pagina.Errors(), sentence + "\n");
     }
-    EXPECT_THAT(RunProgram({PAGINA_PROGRAM, "--help"}), HasSubstr("--camera"));
+    EXPECT_THAT(RunProgram({kProgram, "--help"}), HasSubstr("--camera"));
 }
 
 }  // namespace

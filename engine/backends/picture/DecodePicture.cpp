@@ -1,5 +1,6 @@
 #include "engine/backends/picture/DecodePicture.h"
 
+#include <png.h>
 #include <stb_image.h>
 #include <turbojpeg.h>
 
@@ -22,6 +23,10 @@ struct StbDeleter {
 
 struct TurboJpegDeleter {
     void operator()(tjhandle decoder) const { tjDestroy(decoder); }
+};
+
+struct PngDeleter {
+    void operator()(png_image* image) const { png_image_free(image); }
 };
 
 struct Size {
@@ -57,6 +62,18 @@ bool DecodeWithTurboJpeg(std::string_view bytes, Texture& picture) {
                                     picture.Height(), TJPF_RGBA, TJFLAG_STOPONWARNING) == 0;
 }
 
+// Row by row. stb first inflates all the data, which a small file can make gigabytes.
+bool DecodeWithLibpng(std::string_view bytes, Texture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::unique_ptr<png_image, PngDeleter> reading(&image);
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    return PNG_IMAGE_SIZE(image) == picture.Pixels().size() &&
+           png_image_finish_read(&image, nullptr, picture.Pixels().data(), 0, nullptr);
+}
+
 bool DecodeWithStb(std::string_view bytes, Texture& picture) {
     Size size;
     const std::unique_ptr<stbi_uc, StbDeleter> pixels(stbi_load_from_memory(
@@ -73,8 +90,10 @@ std::size_t CountPixels(std::string_view bytes) { return ReadSize(bytes).Pixels(
 std::shared_ptr<Texture> DecodePicture(std::string_view bytes) {
     const Size size = ReadSize(bytes);
     auto picture = std::make_shared<Texture>(size.width, size.height);
-    if (bytes.starts_with(kJpegMark) && DecodeWithTurboJpeg(bytes, *picture)) return picture;
-    if (!DecodeWithStb(bytes, *picture)) throw std::runtime_error(kDamaged);
+    const bool decoded = bytes.starts_with(kPngMark) ? DecodeWithLibpng(bytes, *picture)
+                                                     : DecodeWithTurboJpeg(bytes, *picture) ||
+                                                           DecodeWithStb(bytes, *picture);
+    if (!decoded) throw std::runtime_error(kDamaged);
     return picture;
 }
 

@@ -142,7 +142,7 @@ TEST_F(SampleServerTest, ABurstOfRequestsEachGetsTheWholeClip) {
 
 TEST_F(SampleServerTest, TheProgramPrintsItsAddressAndEndsInOrderOnASignal) {
     for (const int signal : {SIGINT, SIGTERM}) {
-        Process program({SERVER_PROGRAM, folder});
+        Process program({PROGRAM_FOLDER "/pagina-server", folder});
         ASSERT_TRUE(Eventually([&] { return program.Output().ends_with('\n'); }));
         std::string base = program.Output();
         base.pop_back();
@@ -153,13 +153,14 @@ TEST_F(SampleServerTest, TheProgramPrintsItsAddressAndEndsInOrderOnASignal) {
 }
 
 TEST_F(SampleServerTest, TheProgramRefusesAMissingFolderAndATakenPort) {
-    Process noFolder({SERVER_PROGRAM, folder / "missing"});
+    Process noFolder({PROGRAM_FOLDER "/pagina-server", folder / "missing"});
     EXPECT_EQ(noFolder.Wait(), 1);
     EXPECT_THAT(noFolder.Errors(), HasSubstr("there is no folder"));
 
     engine::testkit::LocalServer other;
     other.Start(1);
-    Process noPort({SERVER_PROGRAM, folder, "--port=" + std::to_string(other.Port())});
+    Process noPort(
+        {PROGRAM_FOLDER "/pagina-server", folder, "--port=" + std::to_string(other.Port())});
     EXPECT_EQ(noPort.Wait(), 1);
     EXPECT_THAT(noPort.Errors(), HasSubstr("is not free"));
 }

@@ -3,6 +3,7 @@
 
 #include "engine/backends/picture/DecodePicture.h"
 #include "engine/testing/PictureBytes.h"
+#include "engine/testing/Process.h"
 
 namespace engine {
 namespace {
@@ -42,6 +43,16 @@ TEST(DecodePictureTest, PngAndJpegBecomeRgbaRowsFromTheTop) {
         ASSERT_EQ(picture->Height(), 30);
         const std::uint8_t* topRight = &picture->Pixels()[39 * 4];
         EXPECT_THAT(std::vector(topRight, topRight + 4), ElementsAre(Gt(230), Lt(25), Lt(25), 255));
+    }
+}
+
+TEST(DecodePictureTest, EveryKindOfPngKeepsItsBrightness) {
+    for (const char* kind : {"gray", "ya8", "gray16be", "rgb48be", "rgba64be"}) {
+        const auto picture = DecodePicture(
+            testkit::RunProgram({"ffmpeg", "-f", "lavfi", "-i", "color=0x505050:s=2x2", "-frames:v",
+                                 "1", "-pix_fmt", kind, "-c:v", "png", "-f", "image2pipe", "-"}));
+        EXPECT_NEAR(picture->Pixels().at(0), 0x50, 2) << kind;
+        EXPECT_EQ(picture->Pixels().at(3), 255) << kind;
     }
 }
 
