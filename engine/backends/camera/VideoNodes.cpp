@@ -9,16 +9,16 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/backends/Descriptor.h"
+#include "engine/backends/storage/FileDescriptor.h"
 
 namespace engine::camera {
 
 namespace {
-bool Ask(const Descriptor& node, unsigned long request, void* answer) {
+bool Ask(const FileDescriptor& node, unsigned long request, void* answer) {
     return TEMP_FAILURE_RETRY(::ioctl(node.Get(), request, answer)) == 0;
 }
 
-bool CapturesVideo(const Descriptor& node) {
+bool CapturesVideo(const FileDescriptor& node) {
     v4l2_capability answer{};
     if (!Ask(node, VIDIOC_QUERYCAP, &answer)) return false;
     // `capabilities` speaks for all the nodes of the device together.
@@ -28,7 +28,7 @@ bool CapturesVideo(const Descriptor& node) {
 }
 
 // None for a device that takes any size within a range.
-std::vector<CaptureSize> SizesOf(const Descriptor& node, std::uint32_t pixelFormat) {
+std::vector<CaptureSize> SizesOf(const FileDescriptor& node, std::uint32_t pixelFormat) {
     std::vector<CaptureSize> sizes;
     v4l2_frmsizeenum size{};
     size.pixel_format = pixelFormat;
@@ -49,7 +49,7 @@ void SortLargestFirst(std::vector<CaptureSize>& sizes) {
 }  // namespace
 
 VideoNode ExamineNode(const std::string& path) {
-    const Descriptor node(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor node(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     VideoNode found;
     found.capturesVideo = CapturesVideo(node);
     v4l2_fmtdesc format{};

@@ -11,6 +11,14 @@ namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
 
+void WriteFully(const FileDescriptor& file, std::string_view bytes) {
+    while (!bytes.empty())
+        bytes.remove_prefix(
+            CheckCall(TEMP_FAILURE_RETRY(::write(file.Get(), bytes.data(), bytes.size()))));
+}
+
+}  // namespace
+
 FileDescriptor OpenUnnamed(const std::filesystem::path& folder) {
     const int opened = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kOwnerOnly);
     if (opened >= 0 || errno != EOPNOTSUPP) return FileDescriptor(opened);
@@ -20,14 +28,6 @@ FileDescriptor OpenUnnamed(const std::filesystem::path& folder) {
     ::unlink(name.c_str());
     return file;
 }
-
-void WriteFully(const FileDescriptor& file, std::string_view bytes) {
-    while (!bytes.empty())
-        bytes.remove_prefix(
-            CheckCall(TEMP_FAILURE_RETRY(::write(file.Get(), bytes.data(), bytes.size()))));
-}
-
-}  // namespace
 
 void UnnamedFile::Unmap::operator()(char* mapping) const { ::munmap(mapping, size); }
 

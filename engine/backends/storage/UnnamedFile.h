@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// The bare file behind an UnnamedFile, for those who write it at any place.
+FileDescriptor OpenUnnamed(const std::filesystem::path& folder);
+
 // A file that no folder lists, so it goes with this object or with the
 // process, however that ends. Every failure is a std::system_error.
 class UnnamedFile {

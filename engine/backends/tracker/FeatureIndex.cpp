@@ -14,12 +14,12 @@ constexpr int kFarthest = 60;     // differing bits of a match
 constexpr int kRunnerUpMargin = 12;
 constexpr std::size_t kMostMatches = 4;  // of one feature
 
-std::size_t Bucket(const Descriptor& descriptor, int table) {
+std::size_t Bucket(const FileDescriptor& descriptor, int table) {
     const std::uint64_t bits = descriptor[table % 4] >> (table / 4 * kKeyBits);
     return (std::size_t(table) << kKeyBits) + (bits & ((1u << kKeyBits) - 1));
 }
 
-int Distance(const Descriptor& a, const Descriptor& b) {
+int Distance(const FileDescriptor& a, const FileDescriptor& b) {
     // Counted side by side: without an instruction for it, std::popcount is a call for each word.
     std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {

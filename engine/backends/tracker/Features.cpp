@@ -78,7 +78,7 @@ std::vector<Feature> FindFeatures(const cv::Mat& copy, cv::Size size, int count,
         features[i].at = Apply(enlarge, corners[i].pt);
         features[i].scale = float(enlarge(0, 0));
         features[i].angle = corners[i].angle * float(CV_PI / 180);
-        std::memcpy(features[i].descriptor.data(), descriptors.ptr(i), sizeof(Descriptor));
+        std::memcpy(features[i].descriptor.data(), descriptors.ptr(i), sizeof(FileDescriptor));
     }
     return features;
 }

@@ -7,14 +7,14 @@
 
 namespace engine::tracking {
 
-using Descriptor = std::array<std::uint64_t, 4>;
+using FileDescriptor = std::array<std::uint64_t, 4>;
 
 // A corner that can be known again from another distance and turned any way.
 struct Feature {
     cv::Point2f at;
     float scale = 1;  // the picture's pixels to one pixel of the copy it was seen in
     float angle = 0;  // radians
-    Descriptor descriptor{};
+    FileDescriptor descriptor{};
 };
 
 // At most `count` features of a grey picture, as they show in `copy`, a resized copy of it, and

@@ -1,12 +1,10 @@
 #include "engine/backends/web/Spool.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <string>
+
+#include "engine/backends/storage/UnnamedFile.h"
 
 namespace engine {
 
@@ -14,17 +12,16 @@ namespace {
 // A server that never stops sending must not fill the disk.
 constexpr std::int64_t kMostBytes = std::int64_t(2) << 30;
 
-int OpenNamelessFile() {
-    std::error_code error;
-    std::string path = std::filesystem::temp_directory_path(error) / "pagina-XXXXXX";
-    const int file = error ? -1 : ::mkostemp(path.data(), O_CLOEXEC);
-    if (file < 0) throw std::runtime_error("no file can be made in the temporary folder");
-    ::unlink(path.c_str());
-    return file;
+FileDescriptor OpenTemporaryFile() {
+    try {
+        return OpenUnnamed(std::filesystem::temp_directory_path());
+    } catch (const std::system_error&) {
+        throw std::runtime_error("no file can be made in the temporary folder");
+    }
 }
 }  // namespace
 
-Spool::Spool() : file_(OpenNamelessFile()) {}
+Spool::Spool() : file_(OpenTemporaryFile()) {}
 
 void Spool::Write(std::int64_t offset, std::span<const char> bytes) {
     if (offset > kMostBytes - std::ssize(bytes))

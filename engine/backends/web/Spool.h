@@ -4,7 +4,7 @@
 #include <map>
 #include <span>
 
-#include "engine/backends/Descriptor.h"
+#include "engine/backends/storage/FileDescriptor.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ public:
     std::int64_t Held() const;
 
 private:
-    Descriptor file_;
+    FileDescriptor file_;
     std::map<std::int64_t, std::int64_t> parts_;  // start to end; no two touch
 };
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/backends/Descriptor.h"
+#include "engine/backends/storage/FileDescriptor.h"
 
 namespace engine::testkit {
 
@@ -168,7 +168,7 @@ FakeNode::~FakeNode() {
 
 bool FakeNode::IsOwned() const {
     std::lock_guard lock(g_mutex);  // asking must not make the node seem busy
-    return ::flock(Descriptor(::open(path.c_str(), O_RDWR)).Get(), LOCK_EX | LOCK_NB) != 0;
+    return ::flock(FileDescriptor(::open(path.c_str(), O_RDWR)).Get(), LOCK_EX | LOCK_NB) != 0;
 }
 
 }  // namespace engine::testkit

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <fstream>
 
-#include "engine/backends/Descriptor.h"
 #include "engine/backends/camera/SystemCamera.h"
+#include "engine/backends/storage/FileDescriptor.h"
 #include "engine/services/Engine.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/RunUntil.h"
@@ -214,7 +214,7 @@ TEST_F(SystemCameraTest, ABusyOrUnpluggedCameraGivesOneErrorLine) {
     FakeNode webcam = Webcam("video0");
     Start();
     {
-        const Descriptor otherProgram(::open(webcam.path.c_str(), O_RDWR));
+        const FileDescriptor otherProgram(::open(webcam.path.c_str(), O_RDWR));
         ::flock(otherProgram.Get(), LOCK_EX);
         const auto stream = Play(webcam.path);
         ExpectOnlyError(webcam.path, "another program is using it");
