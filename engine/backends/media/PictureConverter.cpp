@@ -15,6 +15,8 @@ namespace engine::media {
 namespace {
 // The scaler writes rows in whole blocks of this many pixels.
 constexpr int kBlock = 16;
+// Larger pictures show no more in a window, and uploading one takes several frames.
+constexpr int kLongestSide = 1920;
 
 // A phone records as its sensor lies and notes how to turn the result.
 int QuarterTurns(const AVStream& stream) {
@@ -51,13 +53,13 @@ PictureConverter::PictureConverter(const AVStream& stream) : quarterTurns_(Quart
 
 std::shared_ptr<const Texture> PictureConverter::Convert(const AVFrame& frame) {
     Prepare(frame);
-    auto picture = quarterTurns_ % 2 == 0 ? pool_.Take(frame.width, frame.height)
-                                          : pool_.Take(frame.height, frame.width);
-    if (quarterTurns_ == 0 && frame.width % kBlock == 0) {
-        Scale(frame, picture->Pixels().data(), frame.width * 4);
+    auto picture =
+        quarterTurns_ % 2 == 0 ? pool_.Take(width_, height_) : pool_.Take(height_, width_);
+    if (quarterTurns_ == 0 && width_ % kBlock == 0) {
+        Scale(frame, picture->Pixels().data(), width_ * 4);
     } else {
-        const int stride = FFALIGN(frame.width, kBlock);
-        padded_.resize(std::size_t(stride) * frame.height);
+        const int stride = FFALIGN(width_, kBlock);
+        padded_.resize(std::size_t(stride) * height_);
         Scale(frame, reinterpret_cast<std::uint8_t*>(padded_.data()), stride * 4);
         CopyTurned(padded_.data(), stride, quarterTurns_, *picture);
     }
@@ -70,9 +72,12 @@ void PictureConverter::Prepare(const AVFrame& frame) {
                         frame.color_range};
     if (scaler_ && layout == layout_) return;
     layout_ = layout;
-    scaler_.reset(sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format),
-                                 frame.width, frame.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                 nullptr, nullptr));
+    const int shrink = (std::max(frame.width, frame.height) + kLongestSide - 1) / kLongestSide;
+    width_ = std::max(1, frame.width / shrink);
+    height_ = std::max(1, frame.height / shrink);
+    scaler_.reset(sws_getContext(
+        frame.width, frame.height, AVPixelFormat(frame.format), width_, height_, AV_PIX_FMT_RGBA,
+        shrink > 1 ? SWS_FAST_BILINEAR : SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler_) throw std::runtime_error("the pictures' pixel format can't be shown");
     const int* colours = sws_getCoefficients(frame.colorspace);
     constexpr int kUnchanged = 1 << 16;  // contrast and saturation, in fixed point

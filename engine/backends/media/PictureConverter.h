@@ -11,7 +11,7 @@ struct SwsContext;
 namespace engine::media {
 
 // Makes upright RGBA pictures of one stream's frames, in the colours that the
-// stream declares.
+// stream declares. Frames above full HD are shrunk.
 class PictureConverter {
 public:
     explicit PictureConverter(const AVStream& stream);
@@ -29,6 +29,7 @@ private:
 
     int quarterTurns_;  // clockwise
     Layout layout_{};
+    int width_ = 0, height_ = 0;  // of the pictures, before they are turned
     std::unique_ptr<SwsContext, FreeScaler> scaler_;
     std::vector<std::uint32_t> padded_;
     PicturePool pool_;

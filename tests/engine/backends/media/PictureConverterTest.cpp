@@ -58,6 +58,17 @@ TEST(PictureConverterTest, PicturesAreUprightAndInTheirColoursAtAnyWidth) {
     }
 }
 
+TEST(PictureConverterTest, AFourKClipIsShrunkWhole) {
+    TempFiles temp;
+    const auto picture =
+        PicturesOf(MakeClip("-f lavfi -i color=blue:size=2160x3840 -frames 1 -preset ultrafast",
+                            temp.DataFolder() + "/a.mp4"))
+            .at(0);
+    EXPECT_EQ(picture->Width(), 1080);
+    EXPECT_EQ(picture->Height(), 1920);
+    EXPECT_GT(picture->Pixels().end()[-2], 240) << "the last pixel's blue";
+}
+
 TEST(PictureConverterTest, EveryPictureComesAndNoneIsWrittenOverWhileItIsHeld) {
     TempFiles temp;
     const auto pictures = PicturesOf(MakeClip(kNumberedPictures, temp.DataFolder() + "/a.mkv"));
