@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "engine/backends/tracker/Page.h"
@@ -15,13 +14,31 @@ struct Alignment {
         cv::Point2d place;
         double weight;
         bool agrees;
+        bool conflicts = false;  // it shows clear print, but not the page's
     };
 
     Warp warp;
-    std::vector<Verdict> cells;
+    int level = 0;  // of the page, that the cells are of
+    std::vector<Verdict> cells{};
+    // How many cells' worth of agreement hold the page in place in its loosest direction. A page
+    // of stripes agrees with any fence, but could slide along it.
+    double grip = 0;
 
-    // The weighted share of the cells that agree; 0 when too few do to mean anything.
+    // The weighted share that agrees, of the cells that `counts` picks; 0 when it picks none.
+    template <class Predicate>
+    double Agreement(Predicate counts) const {
+        double agreeing = 0, all = 0;
+        for (const Verdict& cell : cells) {
+            if (!counts(cell)) continue;
+            all += cell.weight;
+            if (cell.agrees) agreeing += cell.weight;
+        }
+        return agreeing / (all + 0.5);  // a cell or two alone prove little
+    }
+    // Of all cells; 0 when too few agree to mean anything.
     double Agreement() const;
+    // The weighted share of conflicts, of the cells that either agree or conflict.
+    double Conflict() const;
 };
 
 // Pulls a rough warp onto the page's own print, from coarse to fine. Since it compares with the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/backends/tracker/Alignment.h"
@@ -20,6 +21,8 @@ public:
     const Page& At(PageId id) const { return pages_.at(id).page; }
     const FeatureIndex& Index() const { return index_; }
     std::vector<PageId> LookAlikes(PageId id) const;
+    // Whether a page has all the print of another, and more.
+    bool IsFuller(PageId id, PageId than) const;
 
     // From 0 to 1: how well an alignment shows this very page and none that looks like it.
     double Certainty(PageId id, const Alignment& alignment) const;

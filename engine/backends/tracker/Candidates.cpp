@@ -94,7 +94,7 @@ std::optional<cv::Matx33d> FitGroup(const Group& group) {
 
 }  // namespace
 
-std::vector<Candidate> VoteForPages(std::vector<Match> matches, std::size_t count) {
+std::vector<Candidate> VoteForPages(const std::vector<Match>& matches, std::size_t count) {
     std::map<PageId, std::vector<Vote>> votes;
     for (const Match& match : matches) votes[match.page].push_back(VoteOf(match));
 
@@ -107,7 +107,7 @@ std::vector<Candidate> VoteForPages(std::vector<Match> matches, std::size_t coun
 
     std::vector<Candidate> candidates;
     for (const Group& group : groups)
-        if (const auto fit = FitGroup(group)) candidates.push_back({group.page, *fit, group.votes});
+        if (const auto fit = FitGroup(group)) candidates.push_back({group.page, *fit});
     return candidates;
 }
 

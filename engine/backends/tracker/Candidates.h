@@ -11,10 +11,9 @@ namespace engine::tracking {
 struct Candidate {
     PageId page;
     cv::Matx33d pageToView;  // rough; from the pixels that the page's features are placed in
-    float votes;
 };
 
 // The likeliest pages, at most `count` and the best first.
-std::vector<Candidate> VoteForPages(std::vector<Match> matches, std::size_t count);
+std::vector<Candidate> VoteForPages(const std::vector<Match>& matches, std::size_t count);
 
 }  // namespace engine::tracking

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace engine::tracking {
@@ -12,36 +13,14 @@ constexpr int kWindow = Cell::kSide + 2;
 constexpr int kPixels = Cell::kSide * Cell::kSide;
 constexpr int kUnit = 8;  // values are kept in eighths of a grey level
 
-// Mean squared gradients: below the first a cell is blank; the second is a camera's noise.
+// Mean squared gradients.
+constexpr double kNoise = 1.5;  // a camera's
 constexpr double kBlank = 2;
-constexpr double kNoise = 1.5;
+constexpr double kFaint = 15;  // a cell of this strength counts half
+// The gradients along a cell's grain over those across it.
+constexpr double kBareEdge = 0.01;
+constexpr double kDetail = 0.12;
 constexpr double kEdgeDistinctness = 0.25;
-
-using Window = std::array<std::int16_t, kWindow * kWindow>;
-
-// Bilinear, in 16.16 fixed point: following a page spends most of its time here.
-Window Sample(const cv::Mat& picture, cv::Point2d centre, const cv::Matx22d& axes) {
-    const auto fixed = [](double value) { return cvRound(value * 65536); };
-    const cv::Vec2d first = cv::Vec2d(centre) - axes * cv::Vec2d::all(Cell::kReach);
-    const int acrossX = fixed(axes(0, 0)), acrossY = fixed(axes(1, 0));
-    const int downX = fixed(axes(0, 1)), downY = fixed(axes(1, 1));
-    const int firstX = fixed(first[0]), firstY = fixed(first[1]);
-    const uchar* const pixels = picture.data;
-    const std::size_t stride = picture.step;
-    Window window;
-    for (int row = 0; row < kWindow; ++row) {
-        int x = firstX + row * downX, y = firstY + row * downY;
-        for (int column = 0; column < kWindow; ++column, x += acrossX, y += acrossY) {
-            const uchar* p = pixels + (y >> 16) * stride + (x >> 16);
-            const int right = (x >> 8) & 255, lower = (y >> 8) & 255;
-            const int top = p[0] * 256 + (p[1] - p[0]) * right;
-            const int bottom = p[stride] * 256 + (p[stride + 1] - p[stride]) * right;
-            window[row * kWindow + column] =
-                std::int16_t((top * 256 + (bottom - top) * lower) >> 13);
-        }
-    }
-    return window;
-}
 
 void RemoveMean(std::array<std::int16_t, kPixels>& values) {
     const auto mean = std::int16_t(std::accumulate(values.begin(), values.end(), 0) / kPixels);
@@ -69,7 +48,7 @@ Grain GrainOf(const cv::Matx22d& s) {
     return {mean + spread, mean - spread, across, {-across[1], across[0]}};
 }
 
-bool IsBareEdge(const Grain& grain) { return grain.weak < kNoise + 0.01 * grain.strong; }
+bool IsBareEdge(const Grain& grain) { return grain.weak < kNoise + kBareEdge * grain.strong; }
 
 }  // namespace
 
@@ -82,28 +61,76 @@ std::optional<Cell> Cell::Read(const cv::Mat& picture, cv::Point2d centre,
                         centre.y >= reachY && centre.y + reachY < picture.rows - 1;
     if (!inside) return std::nullopt;
 
-    const Window window = Sample(picture, centre, axes);
-    Cell cell;
-    for (int row = 0; row < kSide; ++row) {
-        for (int column = 0; column < kSide; ++column) {
-            const int from = (row + 1) * kWindow + column + 1, to = row * kSide + column;
-            cell.grey_[to] = window[from];
-            cell.dx_[to] = std::int16_t((window[from + 1] - window[from - 1]) >> 1);
-            cell.dy_[to] = std::int16_t((window[from + kWindow] - window[from - kWindow]) >> 1);
+    return Cell(Sample(picture, centre, axes));
+}
+
+Cell Cell::Cut(const cv::Mat& picture, cv::Point2d centre) {
+    const int left = std::clamp(cvRound(centre.x - kReach), 0, picture.cols - kWindow);
+    const int top = std::clamp(cvRound(centre.y - kReach), 0, picture.rows - kWindow);
+    Window window;
+    for (int row = 0; row < kWindow; ++row) {
+        const uchar* pixels = picture.ptr(top + row) + left;
+        for (int column = 0; column < kWindow; ++column)
+            window[row * kWindow + column] = std::int16_t(pixels[column] * kUnit);
+    }
+    return Cell(window);
+}
+
+Cell::Cell(const Window& window) {
+    const auto shifted = [&](int x, int y) {
+        Values values;
+        for (int row = 0; row < kSide; ++row)
+            std::memcpy(&values[row * kSide], &window[(row + 1 + y) * kWindow + 1 + x],
+                        kSide * sizeof(values[0]));
+        return values;
+    };
+    const Values left = shifted(-1, 0), right = shifted(1, 0);
+    const Values above = shifted(0, -1), below = shifted(0, 1);
+    grey_ = shifted(0, 0);
+    for (int i = 0; i < kPixels; ++i) {
+        dx_[i] = std::int16_t(right[i] - left[i]) >> 1;
+        dy_[i] = std::int16_t(below[i] - above[i]) >> 1;
+    }
+    RemoveMean(grey_);
+    RemoveMean(dx_);
+    RemoveMean(dy_);
+    structure_ = GradientProducts(*this);
+}
+
+// Bilinear, in 16.16 fixed point: following a page spends most of its time here.
+Cell::Window Cell::Sample(const cv::Mat& picture, cv::Point2d centre, const cv::Matx22d& axes) {
+    const auto fixed = [](double value) { return cvRound(value * 65536); };
+    const cv::Vec2d first = cv::Vec2d(centre) - axes * cv::Vec2d::all(kReach);
+    const int acrossX = fixed(axes(0, 0)), acrossY = fixed(axes(1, 0));
+    const int downX = fixed(axes(0, 1)), downY = fixed(axes(1, 1));
+    const int firstX = fixed(first[0]), firstY = fixed(first[1]);
+    const uchar* const pixels = picture.data;
+    const std::size_t stride = picture.step;
+    Window window;
+    for (int row = 0; row < kWindow; ++row) {
+        int x = firstX + row * downX, y = firstY + row * downY;
+        for (int column = 0; column < kWindow; ++column, x += acrossX, y += acrossY) {
+            const uchar* p = pixels + (y >> 16) * stride + (x >> 16);
+            const int right = (x >> 8) & 255, lower = (y >> 8) & 255;
+            const int top = p[0] * 256 + (p[1] - p[0]) * right;
+            const int bottom = p[stride] * 256 + (p[stride + 1] - p[stride]) * right;
+            window[row * kWindow + column] =
+                std::int16_t((top * 256 + (bottom - top) * lower) >> 13);
         }
     }
-    RemoveMean(cell.grey_);
-    RemoveMean(cell.dx_);
-    RemoveMean(cell.dy_);
-    cell.structure_ = cell.GradientProducts(cell);
-    return cell;
+    return window;
 }
 
 double Cell::Distinctness() const {
     const Grain grain = GrainOf(structure_);
     if (grain.strong < kBlank) return 0;
-    const double clearness = grain.strong / (grain.strong + 2 * kBlank);
+    const double clearness = grain.strong / (grain.strong + kFaint);
     return IsBareEdge(grain) ? kEdgeDistinctness * clearness : clearness;
+}
+
+bool Cell::HasDetail() const {
+    const Grain grain = GrainOf(structure_);
+    return grain.weak > 2 * kNoise + kDetail * grain.strong;
 }
 
 cv::Matx22d Cell::Firmness() const {

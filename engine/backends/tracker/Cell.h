@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <opencv2/core.hpp>
 #include <optional>
@@ -19,10 +20,17 @@ public:
     // Reads the cell around `centre`; the columns of `axes` are the steps in the picture from one
     // of its pixels to the next. Nothing when it reaches out of the picture.
     static std::optional<Cell> Read(const cv::Mat& picture, cv::Point2d centre,
-                                    const cv::Matx22d& axes = cv::Matx22d::eye());
+                                    const cv::Matx22d& axes);
+    // The quick way for a cell that is square with the picture: the nearest whole pixels inside it.
+    // The picture must be large enough to hold a cell.
+    static Cell Cut(const cv::Mat& picture, cv::Point2d centre);
 
+    // The strength of its gradients, in grey levels per pixel.
+    double Contrast() const { return std::sqrt(cv::trace(structure_)); }
     // How much it says about which page this is: 0 when blank, little for a bare edge, up to 1.
     double Distinctness() const;
+    // Whether it holds more than one straight edge.
+    bool HasDetail() const;
     // How firmly it fixes a position, from 0 to 1 in each direction: an edge slides along itself.
     cv::Matx22d Firmness() const;
 
@@ -41,7 +49,10 @@ public:
 private:
     using Values = std::array<std::int16_t, kSide * kSide>;
 
-    Cell() = default;
+    using Window = std::array<std::int16_t, (kSide + 2) * (kSide + 2)>;
+
+    explicit Cell(const Window& window);
+    static Window Sample(const cv::Mat& picture, cv::Point2d centre, const cv::Matx22d& axes);
     cv::Matx22d GradientProducts(const Cell& other) const;
 
     Values grey_, dx_, dy_;  // each less its mean

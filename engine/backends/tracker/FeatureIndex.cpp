@@ -1,7 +1,8 @@
 #include "engine/backends/tracker/FeatureIndex.h"
 
 #include <algorithm>
-#include <opencv2/core/hal/hal.hpp>
+#include <climits>
+#include <cmath>
 #include <utility>
 
 namespace engine::tracking {
@@ -9,76 +10,109 @@ namespace engine::tracking {
 namespace {
 
 constexpr int kKeyBits = 16;
-constexpr int kLongestWalk = 32;  // a fuller bucket holds a pattern too common to tell much
-constexpr int kFarthest = 60;     // differing bits of a match
-constexpr int kRunnerUpMargin = 12;
+constexpr int kLongestWalk = 12;  // a fuller bucket holds a pattern too common to tell much
+constexpr float kLeastSimilarity = 0.8f;
+// A runner-up counts when its shortfall in similarity is at most this much of the best one's.
+constexpr float kRunnerUpRatio = 1.4f;
+constexpr float kRunnerUpMargin = 0.01f;
 constexpr std::size_t kMostMatches = 4;  // of one feature
 
-std::size_t Bucket(const FileDescriptor& descriptor, int table) {
-    const std::uint64_t bits = descriptor[table % 4] >> (table / 4 * kKeyBits);
-    return (std::size_t(table) << kKeyBits) + (bits & ((1u << kKeyBits) - 1));
-}
-
-int Distance(const FileDescriptor& a, const FileDescriptor& b) {
-    // Counted side by side: without an instruction for it, std::popcount is a call for each word.
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        std::uint64_t x = a[i] ^ b[i];
-        x -= (x >> 1) & 0x5555555555555555;
-        x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-        bytes += (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
-    }
-    const std::uint64_t pairs = (bytes + (bytes >> 8)) & 0x00ff00ff00ff00ff;
-    return int((pairs * 0x0001000100010001) >> 48);
-}
-
 }  // namespace
+
+// A key says on which side of some fixed, random planes the descriptor lies. Its own bucket comes
+// first, then those across the two planes that it is nearest to.
+FeatureIndex::Buckets FeatureIndex::BucketsOf(const Descriptor& descriptor) {
+    using Planes = cv::Matx<std::int16_t, std::tuple_size_v<Descriptor>, kTables * kKeyBits>;
+    static const Planes planes = [] {
+        Planes random;
+        cv::RNG().fill(random, cv::RNG::NORMAL, 0, 16);  // small enough for sums in 16 bits
+        return random;
+    }();
+    std::array<std::int16_t, kTables * kKeyBits> sides{};
+    for (int value = 0; value < Planes::rows; ++value)
+        for (int plane = 0; plane < Planes::cols; ++plane)
+            sides[plane] += std::int16_t(descriptor[value] * planes(value, plane));
+
+    Buckets buckets;
+    for (int table = 0; table < kTables; ++table) {
+        int key = table << kKeyBits;
+        int nearest = INT_MAX, second = INT_MAX;  // the distance times kKeyBits, plus the bit
+        for (int bit = 0; bit < kKeyBits; ++bit) {
+            const int side = sides[table * kKeyBits + bit];
+            key |= (side > 0) << bit;
+            const int plane = std::abs(side) * kKeyBits + bit;
+            second = std::min(second, std::max(nearest, plane));
+            nearest = std::min(nearest, plane);
+        }
+        const int one = 1 << nearest % kKeyBits, other = 1 << second % kKeyBits;
+        buckets[table] = {key, key ^ one, key ^ other, key ^ one ^ other};
+    }
+    return buckets;
+}
 
 void FeatureIndex::Add(PageId page, const std::vector<Feature>& features) {
     for (const Feature& feature : features) Insert(page, feature);
 }
 
 void FeatureIndex::Remove(const std::set<PageId>& pages) {
-    buckets_.clear();
+    newest_ = std::vector<int>();
+    nodes_ = std::vector<Node>();
     for (const Entry& entry : std::exchange(entries_, {}))
         if (!pages.contains(entry.page)) Insert(entry.page, entry.feature);
 }
 
 void FeatureIndex::Insert(PageId page, const Feature& feature) {
-    if (buckets_.empty()) buckets_.assign(kTables << kKeyBits, kNone);
-    Entry entry{feature, page, {}};
+    if (newest_.empty()) newest_.assign(kTables << kKeyBits, kNone);
+    Node node{feature.descriptor, {}};
+    const Buckets buckets = BucketsOf(feature.descriptor);
     for (int table = 0; table < kTables; ++table)
-        entry.next[table] = std::exchange(buckets_[Bucket(feature.descriptor, table)],
-                                          std::int32_t(entries_.size()));
-    entries_.push_back(entry);
+        node.next[table] = std::exchange(newest_[buckets[table][0]], int(entries_.size()));
+    nodes_.push_back(node);
+    entries_.push_back({page, feature});
+}
+
+void FeatureIndex::FindSimilar(const Descriptor& descriptor, std::vector<Similar>& similar) const {
+    struct Walk {
+        int table, entry;
+    };
+    std::array<Walk, kTables * kProbes> walks;
+    std::size_t walking = 0;
+    const auto walkOn = [&](int table, int entry) {
+        __builtin_prefetch(&nodes_[std::max(entry, 0)]);
+        walks[walking] = {table, entry};
+        walking += entry != kNone;
+    };
+    const Buckets buckets = BucketsOf(descriptor);
+    for (int table = 0; table < kTables; ++table)
+        for (int bucket : buckets[table]) walkOn(table, newest_[bucket]);
+    // The lists are walked abreast, so that their cache misses overlap.
+    for (int step = 0; step < kLongestWalk; ++step) {
+        for (std::size_t i = 0, count = std::exchange(walking, 0); i < count; ++i) {
+            const auto [table, at] = walks[i];
+            const float similarity = Similarity(descriptor, nodes_[at].descriptor);
+            if (similarity >= kLeastSimilarity) similar.push_back({similarity, at});
+            walkOn(table, nodes_[at].next[table]);
+        }
+    }
 }
 
 std::vector<Match> FeatureIndex::Matches(const std::vector<Feature>& seen) const {
     std::vector<Match> matches;
     if (entries_.empty()) return matches;
-    std::vector<std::pair<int, std::int32_t>> near;  // distance, entry
+    std::vector<Similar> similar;
     for (const Feature& feature : seen) {
-        near.clear();
-        std::array<std::int32_t, kTables> at;
-        for (int table = 0; table < kTables; ++table)
-            at[table] = buckets_[Bucket(feature.descriptor, table)];
-        // The lists are walked abreast, so that their cache misses overlap.
-        for (int step = 0; step < kLongestWalk; ++step) {
-            for (int table = 0; table < kTables; ++table) {
-                if (at[table] == kNone) continue;
-                const Entry& entry = entries_[at[table]];
-                const int distance = Distance(feature.descriptor, entry.feature.descriptor);
-                if (distance <= kFarthest) near.emplace_back(distance, at[table]);
-                at[table] = entry.next[table];
-            }
-        }
-        std::ranges::sort(near);
-        near.erase(std::unique(near.begin(), near.end()), near.end());
-        std::size_t close = 0;
-        while (close < near.size() && near[close].first <= near[0].first + kRunnerUpMargin) ++close;
-        for (std::size_t i = 0; i < std::min(close, kMostMatches); ++i) {
-            const Entry& entry = entries_[near[i].second];
-            matches.push_back({entry.page, &entry.feature, &feature, 1 / std::sqrt(float(close))});
+        similar.clear();
+        FindSimilar(feature.descriptor, similar);
+        if (similar.empty()) continue;
+        const float least =
+            1 - (1 - std::ranges::max(similar).first) * kRunnerUpRatio - kRunnerUpMargin;
+        std::erase_if(similar, [&](const Similar& other) { return other.first < least; });
+        std::ranges::sort(similar, std::greater{});
+        similar.erase(std::unique(similar.begin(), similar.end()), similar.end());
+        const float weight = 1 / std::sqrt(float(similar.size()));
+        for (std::size_t i = 0; i < std::min(similar.size(), kMostMatches); ++i) {
+            const Entry& entry = entries_[similar[i].second];
+            matches.push_back({entry.page, &entry.feature, &feature, weight});
         }
     }
     return matches;

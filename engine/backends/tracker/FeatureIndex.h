@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -19,7 +18,7 @@ struct Match {
     float weight;  // less when it is a poor likeness, or one of many
 };
 
-// The features of all pages in hash tables, each keyed by a few descriptor bits, so that a
+// The features of all pages in hash tables, where similar ones tend to share a bucket, so that a
 // look-up takes about as long in a thick book as in a thin one. It may miss a match.
 class FeatureIndex {
 public:
@@ -30,20 +29,29 @@ public:
     std::vector<Match> Matches(const std::vector<Feature>& seen) const;
 
 private:
-    static constexpr int kTables = 12;
-    static constexpr std::int32_t kNone = -1;
+    static constexpr int kTables = 8;
+    static constexpr int kProbes = 4;  // buckets looked into in each table
+    static constexpr int kNone = -1;
+    using Buckets = std::array<std::array<int, kProbes>, kTables>;
+    using Similar = std::pair<float, int>;  // similarity, entry
 
-    // Buckets are lists threaded through the entries.
+    // Buckets are lists threaded through these, a cache line each.
+    struct alignas(64) Node {
+        Descriptor descriptor;
+        std::array<int, kTables> next;
+    };
     struct Entry {
-        Feature feature;
         PageId page;
-        std::array<std::int32_t, kTables> next;
+        Feature feature;
     };
 
+    static Buckets BucketsOf(const Descriptor& descriptor);
     void Insert(PageId page, const Feature& feature);
+    void FindSimilar(const Descriptor& descriptor, std::vector<Similar>& similar) const;
 
     std::vector<Entry> entries_;
-    std::vector<std::int32_t> buckets_;  // the newest entry of each, table after table
+    std::vector<Node> nodes_;  // one for each entry
+    std::vector<int> newest_;  // the first entry of each bucket, table after table
 };
 
 }  // namespace engine::tracking

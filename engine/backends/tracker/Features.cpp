@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "engine/backends/tracker/Pictures.h"
 
@@ -11,15 +11,14 @@ namespace engine::tracking {
 
 namespace {
 
-constexpr int kPatch = 21;  // small, so that a distant page still holds whole patches
-constexpr int kRadius = kPatch / 2;
-constexpr int kCornerContrast = 7;
+constexpr int kCornerContrast = 4;
+constexpr double kSmoothing = 1;  // pixels
 constexpr double kFeaturesPerSquare = 4;
 
-std::vector<cv::KeyPoint> Corners(const cv::Mat& picture, const cv::Mat& mask) {
+std::vector<cv::KeyPoint> CornersOf(const cv::Mat& picture, const cv::Mat& mask) {
     std::vector<cv::KeyPoint> corners;
     cv::FAST(picture, corners, kCornerContrast);
-    cv::KeyPointsFilter::runByImageBorder(corners, picture.size(), kRadius);
+    cv::KeyPointsFilter::runByImageBorder(corners, picture.size(), kPatchRadius);
     if (!mask.empty()) {
         std::erase_if(corners, [&](const cv::KeyPoint& corner) {
             return mask.at<uchar>(int(corner.pt.y) * mask.rows / picture.rows,
@@ -44,41 +43,18 @@ std::vector<cv::KeyPoint> Spread(std::vector<cv::KeyPoint> corners, cv::Size siz
     return chosen;
 }
 
-// The direction, in degrees, in which the disc around a point is brightest.
-float Direction(const cv::Mat& picture, cv::Point centre) {
-    int sumX = 0, sumY = 0;
-    for (int y = -kRadius; y <= kRadius; ++y) {
-        const uchar* row = picture.ptr(centre.y + y) + centre.x;
-        const int reach = int(std::sqrt(float(kRadius * (kRadius + 1) - y * y)));
-        for (int x = -reach; x <= reach; ++x) {
-            sumX += x * row[x];
-            sumY += y * row[x];
-        }
-    }
-    return cv::fastAtan2(float(sumY), float(sumX));
-}
-
 }  // namespace
 
 std::vector<Feature> FindFeatures(const cv::Mat& copy, cv::Size size, int count,
                                   const cv::Mat& mask) {
-    auto corners = Spread(Corners(copy, mask), copy.size(), count);
-    if (corners.empty()) return {};
-    for (auto& corner : corners) corner.angle = Direction(copy, corner.pt);
-
-    auto orb = cv::ORB::create();
-    orb->setPatchSize(kPatch);
-    orb->setEdgeThreshold(kRadius);
-    cv::Mat descriptors;
-    orb->compute(copy, corners, descriptors);
-
+    cv::Mat smooth;
+    cv::GaussianBlur(copy, smooth, {5, 5}, kSmoothing);
     const cv::Matx33d enlarge = Resizing(copy.size(), size);
-    std::vector<Feature> features(corners.size());
-    for (int i = 0; i < std::ssize(corners); ++i) {
-        features[i].at = Apply(enlarge, corners[i].pt);
-        features[i].scale = float(enlarge(0, 0));
-        features[i].angle = corners[i].angle * float(CV_PI / 180);
-        std::memcpy(features[i].descriptor.data(), descriptors.ptr(i), sizeof(FileDescriptor));
+    std::vector<Feature> features;
+    for (const cv::KeyPoint& corner : Spread(CornersOf(smooth, mask), copy.size(), count)) {
+        const float angle = PatchDirection(smooth, corner.pt);
+        features.push_back({Apply(enlarge, corner.pt), float(enlarge(0, 0)), angle,
+                            DescribePatch(smooth, corner.pt, angle)});
     }
     return features;
 }

@@ -14,13 +14,18 @@ namespace {
 
 constexpr double kLargestSpan = 576;
 constexpr int kLevels = 9;           // down to a span of 36
-constexpr double kLensBlur = 0.6;    // no camera shows a page as sharp as its file
+constexpr double kLensBlur = 0.75;   // pixels
 constexpr double kMostOblong = 12;   // the longer side over the shorter
-constexpr double kFewestCells = 48;  // on a small level the cells overlap to make up this number
+constexpr double kFewestCells = 72;  // on a small level the cells overlap to make up this number
+constexpr double kShortestStride = 4;
+
+// Clear of the outermost pixels, where the camera mixes the page with what lies around it.
+constexpr double kFirstCentre = Cell::kReach + 1;
 
 constexpr double kSmallestFeatureSpan = 46;
 constexpr double kFeatureStep = 1.2;
 constexpr double kFeaturesPerSpan = 0.75;
+constexpr int kMostFeaturesPerSize = 300;
 
 // What a page needs to be tracked at all.
 constexpr int kMinSide = 32;
@@ -40,43 +45,65 @@ cv::Mat OnWhitePaper(const cv::Mat& rgba) {
     return grey;
 }
 
-// Cell centres about `stride` apart along a side, clear of the outermost pixels, where the
-// camera mixes the page with what lies around it.
+// No camera shows a page as sharp as its file.
+cv::Mat AsSeen(const cv::Mat& reduced, double span) {
+    cv::Mat copy;
+    cv::GaussianBlur(Resized(reduced, span), copy, {}, kLensBlur);
+    return copy;
+}
+
+// Cell centres about `stride` apart along a side.
 std::vector<double> CellCentres(int length, double stride) {
-    const double first = Cell::kReach + 1, room = length - 1 - 2 * first;
+    const double room = length - 1 - 2 * kFirstCentre;
     if (room < 0) return {};
     const int gaps = std::max(1, cvRound(room / stride));
     std::vector<double> centres;
-    for (int i = 0; i <= gaps; ++i) centres.push_back(first + std::round(room * i / gaps));
+    for (int i = 0; i <= gaps; ++i) centres.push_back(kFirstCentre + std::round(room * i / gaps));
     return centres;
 }
 
 Page::Level MakeLevel(const cv::Mat& reduced, double span) {
     Page::Level level;
-    cv::GaussianBlur(Resized(reduced, span), level.picture, {}, kLensBlur);
-    const double stride =
-        std::clamp((span - Cell::kSide) / std::sqrt(kFewestCells), 5.0, Cell::kSide + 2.0);
-    for (double y : CellCentres(level.picture.rows, stride))
-        for (double x : CellCentres(level.picture.cols, stride))
-            if (Cell::Read(level.picture, {x, y})->Distinctness() > 0)
-                level.cells.emplace_back(x, y);
+    level.picture = AsSeen(reduced, span);
+    const double stride = std::clamp((span - Cell::kSide) / std::sqrt(kFewestCells),
+                                     kShortestStride, Cell::kSide + 2.0);
+    const auto xs = CellCentres(level.picture.cols, stride);
+    const auto ys = CellCentres(level.picture.rows, stride);
+    level.grid = cv::Mat1i(int(ys.size()), int(xs.size()), -1);
+    for (int row = 0; row < level.grid.rows; ++row) {
+        for (int column = 0; column < level.grid.cols; ++column) {
+            const cv::Point2d centre(xs[column], ys[row]);
+            if (Cell::Cut(level.picture, centre).Distinctness() == 0) continue;
+            level.grid(row, column) = int(level.cells.size());
+            level.cells.push_back(centre);
+        }
+    }
     return level;
 }
 
 std::vector<Feature> FeaturesAtAllDistances(const cv::Mat& reduced, cv::Size size) {
     std::vector<Feature> all;
     for (double span = kLargestSpan; span >= kSmallestFeatureSpan; span /= kFeatureStep) {
-        if (span > 2 * Span(reduced.size())) continue;
-        cv::Mat copy;
-        cv::GaussianBlur(Resized(reduced, span), copy, {}, kLensBlur);
+        if (span > 2 * Span(reduced.size())) continue;  // a small picture has no such detail
+        const cv::Mat copy = AsSeen(reduced, span);
         const auto features =
-            FindFeatures(copy, size, int(std::min(span, 400.0) * kFeaturesPerSpan));
+            FindFeatures(copy, size, std::min(int(span * kFeaturesPerSpan), kMostFeaturesPerSize));
         all.insert(all.end(), features.begin(), features.end());
     }
     return all;
 }
 
 }  // namespace
+
+int Page::Level::CellAt(cv::Point2d place) const {
+    if (grid.empty()) return -1;
+    const auto nearest = [](double at, int length, int points) {
+        const double half = std::max(1.0, (length - 1) / 2.0 - kFirstCentre);
+        return std::clamp(cvRound((at * length / 2 / half + 1) / 2 * (points - 1)), 0, points - 1);
+    };
+    return grid(nearest(place.y, picture.rows, grid.rows),
+                nearest(place.x, picture.cols, grid.cols));
+}
 
 cv::Matx33d PlacesToPixels(cv::Size size) {
     const double x = size.width / 2.0, y = size.height / 2.0;

@@ -15,6 +15,10 @@ struct Page {
     struct Level {
         cv::Mat picture;
         std::vector<cv::Point2d> cells;
+        cv::Mat1i grid;  // for each point of the cells' grid its cell, or -1 where blank
+
+        // The index of the cell nearest to a place, or -1 when the page is blank there.
+        int CellAt(cv::Point2d place) const;
     };
 
     // Largest first. Each has half the area of the one before, and the last is equally large

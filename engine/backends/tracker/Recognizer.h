@@ -2,8 +2,10 @@
 
 #include <map>
 #include <opencv2/core.hpp>
+#include <set>
+#include <vector>
 
-#include "engine/backends/tracker/Book.h"
+#include "engine/backends/tracker/Finding.h"
 
 namespace engine::tracking {
 
@@ -15,9 +17,6 @@ using Sightings = std::map<PageId, Corners>;
 // scene and has no thread: use it from one thread at a time.
 class Recognizer {
 public:
-    // How long a page may go unseen before it is given up, in seconds.
-    static constexpr double kPatience = 0.22;
-
     void Add(PageId id, Page page);
     void Remove(const std::set<PageId>& ids);
 
@@ -30,22 +29,25 @@ public:
 
 private:
     struct Track {
-        // The last picture in which the page was seen for certain.
-        Pyramid frame;
-        double time;
-        Alignment alignment;
-        // Where it is now; a guess while it is in doubt.
+        Track(Finding finding, const Pyramid& frame, double time);
+        // Only a firm track keeps searches off its place; a better finding replaces any other.
+        bool IsFirm() const;
+
+        // When and how the page was last seen.
+        Finding seen;
+        Pyramid seenIn;
+        double seenAt;
+        // Where it is now; a guess while it is missing.
         Corners corners;
-        bool inDoubt = false;
+        bool missing = false;
     };
 
-    static Track Seen(Alignment alignment, const Pyramid& frame, double time);
-    void Follow(PageId id, Track& track, const Pyramid& frame, double time) const;
+    void Follow(Track& track, const Pyramid& frame, double time) const;
     bool SearchIsDue() const;
     void Search(const Pyramid& frame, double time);
 
     Book book_;
-    std::map<PageId, Track> tracks_;
+    std::vector<Track> tracks_;
     unsigned turn_ = 0;
     unsigned looksSinceSearch_ = 0;
     bool lastSearchFound_ = false;

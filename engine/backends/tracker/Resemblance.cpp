@@ -3,59 +3,67 @@
 #include <algorithm>
 
 #include "engine/backends/tracker/Cell.h"
+#include "engine/backends/tracker/Pictures.h"
 
 namespace engine::tracking {
 
 namespace {
 
-constexpr std::size_t kLevelsFromSmallest = 6;  // fine enough to tell words apart
-constexpr double kSameLikeness = 0.7;
-constexpr double kLeastShared = 0.15;  // of the cells
-constexpr int kFewestDiffering = 3;
+constexpr std::size_t kComparedLevels = 6;  // the last of them is fine enough to tell words apart
+constexpr double kDifferentBelow = 0.5;     // likeness
+constexpr double kLeastShared = 0.15;       // of the cells
+constexpr int kFewestDiffering = 2;
+
+const Page::Level& FromSmallest(const Page& page, std::size_t rank) {
+    return page.levels[page.levels.size() - 1 - rank];
+}
+
+std::vector<bool> DifferingCells(const Page::Level& level, const cv::Mat& other) {
+    const cv::Matx33d toOther = Resizing(level.picture.size(), other.size());
+    if (std::min(other.cols, other.rows) < 2 * Cell::kReach + 1)
+        return std::vector(level.cells.size(), true);
+    std::vector<bool> differs;
+    for (cv::Point2d centre : level.cells) {
+        const Cell theirs = Cell::Cut(other, Apply(toOther, centre));
+        differs.push_back(Cell::Cut(level.picture, centre).Compare(theirs).strict <
+                          kDifferentBelow);
+    }
+    return differs;
+}
 
 }  // namespace
 
 std::optional<Resemblance> Resemblance::Between(const Page& page, const Page& other) {
-    const std::size_t back =
-        std::min({kLevelsFromSmallest, page.levels.size(), other.levels.size()});
-    const Page::Level& level = page.levels[page.levels.size() - back];
-    const cv::Mat& theirs = other.levels[other.levels.size() - back].picture;
-    const cv::Size size = level.picture.size();
-    if (std::abs(size.width - theirs.cols) > 2 || std::abs(size.height - theirs.rows) > 2)
-        return std::nullopt;
+    const std::size_t top =
+        std::min({kComparedLevels, page.levels.size(), other.levels.size()}) - 1;
+    const cv::Size gap =
+        FromSmallest(page, top).picture.size() - FromSmallest(other, top).picture.size();
+    if (std::abs(gap.width) > 2 || std::abs(gap.height) > 2) return std::nullopt;
 
-    constexpr int kSquare = 4;  // pixels of the level to one of the map
-    cv::Mat1b differs(size / kSquare, 0);
-    const cv::Matx33d toTheirs = Resizing(size, theirs.size());
-    const cv::Matx33d toMap = Resizing(size, differs.size());
-    int differing = 0;
-    for (cv::Point2d centre : level.cells) {
-        const auto same = Cell::Read(theirs, Apply(toTheirs, centre));
-        if (same && Cell::Read(level.picture, centre)->Compare(*same).strict > kSameLikeness)
-            continue;
-        ++differing;
-        const cv::Point2d reach(Cell::kReach, Cell::kReach);
-        const cv::Rect square(cv::Point(Apply(toMap, centre - reach)),
-                              cv::Point(Apply(toMap, centre + reach)) + cv::Point(1, 1));
-        differs(square & cv::Rect({}, differs.size())) = 1;
-    }
-    if (differing > (1 - kLeastShared) * double(level.cells.size())) return std::nullopt;
+    const auto compare = [&](std::size_t rank) {
+        return DifferingCells(FromSmallest(page, rank), FromSmallest(other, rank).picture);
+    };
+    std::vector<bool> finest = compare(top);
+    const auto differing = std::count(finest.begin(), finest.end(), true);
+    if (double(differing) > (1 - kLeastShared) * double(finest.size())) return std::nullopt;
 
     Resemblance resemblance;
-    if (differing >= kFewestDiffering) resemblance.differs_ = differs;
+    if (differing < kFewestDiffering) return resemblance;
+    for (std::size_t rank = 0; rank < top; ++rank) resemblance.differs_.push_back(compare(rank));
+    resemblance.differs_.push_back(std::move(finest));
     return resemblance;
 }
 
-double Resemblance::AgreementWhereDifferent(const Alignment& alignment) const {
-    if (differs_.empty()) return alignment.Agreement();
-    const cv::Matx33d toMap = PlacesToPixels(differs_.size());
-    double agreeing = 0, all = 0;
-    for (const auto& cell : alignment.cells) {
-        if (!differs_(cv::Point(Apply(toMap, cell.place)))) continue;
-        all += cell.weight;
-        if (cell.agrees) agreeing += cell.weight;
-    }
-    return all > 0 ? agreeing / all : 0;
+double Resemblance::AgreementWhereDifferent(const Page& page, const Alignment& alignment) const {
+    if (IsComplete()) return alignment.Agreement();
+    const std::size_t rank = page.levels.size() - 1 - alignment.level;
+    const std::size_t compared = std::min(rank, differs_.size() - 1);
+    // A cell of a level that was too large to compare goes by the cell that it lies in.
+    const Page::Level& level = FromSmallest(page, compared);
+    return alignment.Agreement([&](const Alignment::Verdict& verdict) {
+        const int cell = level.CellAt(verdict.place);
+        return cell >= 0 && differs_[compared][cell];
+    });
 }
 
 }  // namespace engine::tracking

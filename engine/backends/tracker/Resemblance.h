@@ -1,7 +1,7 @@
 #pragma once
 
-#include <opencv2/core.hpp>
 #include <optional>
+#include <vector>
 
 #include "engine/backends/tracker/Alignment.h"
 #include "engine/backends/tracker/Page.h"
@@ -15,12 +15,16 @@ public:
     // Nothing when the two have little in common.
     static std::optional<Resemblance> Between(const Page& page, const Page& other);
 
-    // The agreement of an alignment of the page over just the cells that the other lacks. When
-    // the two are the same throughout, that of all cells.
-    double AgreementWhereDifferent(const Alignment& alignment) const;
+    // Whether the other has all that the page has, and perhaps more.
+    bool IsComplete() const { return differs_.empty(); }
+
+    // The agreement of an alignment of the page over just the cells that the other lacks; when
+    // there are none such, over all.
+    double AgreementWhereDifferent(const Page& page, const Alignment& alignment) const;
 
 private:
-    cv::Mat1b differs_;  // a coarse map of the page; empty when it differs nowhere
+    // For each cell of the page's smaller levels, the smallest level first.
+    std::vector<std::vector<bool>> differs_;
 };
 
 }  // namespace engine::tracking

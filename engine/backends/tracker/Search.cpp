@@ -10,66 +10,50 @@ namespace engine::tracking {
 namespace {
 
 constexpr std::size_t kMostCandidates = 6;
-constexpr double kCertaintyToFind = 0.5;
-constexpr double kSharedDesign = 0.15;  // agreement that a header and a frame can account for
+constexpr double kSharedDesign = 0.15;  // the agreement that a header and a frame account for
 
-struct Find {
-    PageId page;
-    Alignment alignment;
-    double certainty;
-};
-
-Find Examine(const Book& book, const Pyramid& frame, PageId page, const Warp& rough) {
-    Alignment alignment = Align(book.At(page), frame, rough);
-    const double certainty = book.Certainty(page, alignment);
-    return {page, std::move(alignment), certainty};
+bool OverlapsAny(const Warp& warp, const std::vector<Corners>& outlines) {
+    const Corners corners = warp.PageCorners();
+    return std::ranges::any_of(outlines, [&](auto& other) { return Overlap(corners, other); });
 }
 
 // Features of a shared design put some page of that design in the right place, though seldom the
 // right page. That one is then among its look-alikes.
-Find BestOfLookAlikes(const Book& book, const Pyramid& frame, Find find) {
-    const Warp warp = find.alignment.warp;
-    PageId best = find.page;
-    double bestAgreement = Glance(book.At(best), frame, warp);
-    for (PageId other : book.LookAlikes(find.page)) {
-        if (const double agreement = Glance(book.At(other), frame, warp);
-            agreement > bestAgreement) {
-            best = other;
-            bestAgreement = agreement;
-        }
-    }
-    if (best == find.page) return find;
-    Find other = Examine(book, frame, best, warp);
-    return other.certainty > find.certainty ? other : find;
+Finding BestOfLookAlikes(const Book& book, const Pyramid& frame, const Finding& finding) {
+    const Warp& warp = finding.alignment.warp;
+    std::pair best{0.0, finding.page};
+    for (PageId other : book.LookAlikes(finding.page))
+        best = std::max(best, {Glance(book.At(other), frame, warp), other});
+    return best.second == finding.page ? finding : Examine(book, frame, best.second, warp);
 }
 
 }  // namespace
 
-std::map<PageId, Alignment> SearchForPages(const Book& book, const Pyramid& frame, unsigned turn,
-                                           const std::map<PageId, Corners>& held) {
+std::vector<Finding> SearchForPages(const Book& book, const Pyramid& frame, unsigned turn,
+                                    std::map<PageId, Corners> held) {
     std::vector<Corners> taken;
     for (const auto& [page, corners] : held) taken.push_back(corners);
     const SearchView view = MakeSearchView(frame, turn, taken);
-    const auto isTaken = [&](const Warp& warp) {
-        const Corners corners = warp.PageCorners();
-        return std::ranges::any_of(taken, [&](auto& other) { return Overlap(corners, other); });
-    };
+    const auto candidates = VoteForPages(book.Index().Matches(view.features), kMostCandidates);
 
-    std::map<PageId, Alignment> found;
-    for (const Candidate& candidate :
-         VoteForPages(book.Index().Matches(view.features), kMostCandidates)) {
+    std::vector<Finding> found;
+    std::vector<Corners> compared;  // where all look-alikes have had their turn
+    for (const Candidate& candidate : candidates) {
         const cv::Matx33d toPixels = PlacesToPixels(book.At(candidate.page).Size());
         const Warp rough{view.toFrame * candidate.pageToView * toPixels, {}};
-        if (!rough.IsPlausible() || isTaken(rough)) continue;
+        if (!rough.IsPlausible() || OverlapsAny(rough, taken)) continue;
 
-        Find find = Examine(book, frame, candidate.page, rough);
-        const bool placed = find.alignment.Agreement() >= kSharedDesign;
-        if (placed && find.certainty < 0.8) find = BestOfLookAlikes(book, frame, std::move(find));
-        if (find.certainty < kCertaintyToFind || held.contains(find.page) ||
-            isTaken(find.alignment.warp))
-            continue;
-        taken.push_back(find.alignment.warp.PageCorners());
-        found.emplace(find.page, std::move(find.alignment));
+        Finding finding = Examine(book, frame, candidate.page, rough);
+        if (!finding.IsConvincing() && finding.alignment.Agreement() >= kSharedDesign &&
+            !OverlapsAny(finding.alignment.warp, compared)) {
+            compared.push_back(finding.alignment.warp.PageCorners());
+            finding = BestOfLookAlikes(book, frame, finding);
+        }
+        if (!finding.IsConvincing() || OverlapsAny(finding.alignment.warp, taken)) continue;
+        const Corners corners = finding.alignment.warp.PageCorners();
+        if (!held.emplace(finding.page, corners).second) continue;
+        taken.push_back(corners);
+        found.push_back(std::move(finding));
     }
     return found;
 }

@@ -18,8 +18,9 @@ constexpr Stretch kTurns[] = {{1, 1, 0},     {1.35, 0.9, 90}, {1.35, 0.9, 0},
                               {1.4, 1.4, 0}, {1.35, 0.9, 45}, {1.35, 0.9, 135}};
 
 // Pages are learned at many sizes, so a few are enough here.
-constexpr int kFeatureCounts[] = {900, 450, 250};
+constexpr int kFeatureCounts[] = {1300, 600, 300};
 constexpr double kSizeStep = 1.55;
+constexpr double kSmallestZoom = 0.55;  // below it, start from the next halving
 constexpr int kMaskShrink = 4;
 
 // The stretch as a map onto a picture that just holds the stretched one.
@@ -54,7 +55,7 @@ SearchView MakeSearchView(const Pyramid& frame, unsigned turn, const std::vector
     const Stretch& stretch = kTurns[turn % std::size(kTurns)];
     double zoom = std::min(1.0, kSearchSpan / Span(frame[0].size()));
     std::size_t halvings = 0;
-    for (; zoom * stretch.across < 0.55; zoom *= 2) ++halvings;
+    for (; zoom * stretch.across < kSmallestZoom; zoom *= 2) ++halvings;
     const cv::Mat& source = frame[halvings];
 
     const auto [sourceToView, size] = Stretching(stretch, zoom, source.size());

@@ -1,6 +1,7 @@
 #include "engine/backends/tracker/Warp.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/backends/tracker/Pictures.h"
 

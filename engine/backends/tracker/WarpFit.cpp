@@ -15,7 +15,7 @@ constexpr int kBent = kFlat + 2 * Warp::kBendTerms;
 constexpr double kTolerances[] = {2.5, 1.2, 0.6, 0.4};
 // What the offsets leave open stays as it was, and unbent. Both weigh like part of one offset.
 constexpr double kInertia = 0.01;
-constexpr double kStiffness = 0.02;
+constexpr double kStiffness = 0.05;
 // The share of a flat page's misfit that a bend must remove to count at all, and to count fully.
 constexpr double kDoubtfulBend = 0.3;
 constexpr double kCertainBend = 0.6;

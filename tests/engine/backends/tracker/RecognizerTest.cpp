@@ -101,6 +101,26 @@ TEST_F(RecognizerTest, TellsLookAlikesApartEvenWhenOneTakesTheOthersPlace) {
     EXPECT_THAT(Show(foreign, 8), IsEmpty());
 }
 
+TEST_F(RecognizerTest, TellsAPageFromOneThatOnlyAddsToIt) {
+    const cv::Mat full = drawn::Page(0), sparse = full.clone();
+    sparse.rowRange(200, sparse.rows) = 235;
+    Learn(0, sparse);
+    Learn(1, full);
+    for (PageId page : {0, 1, 0})
+        EXPECT_THAT(Show(View(page ? full : sparse, kTilted), 2), ElementsAre(Key(page)));
+}
+
+TEST_F(RecognizerTest, ASharedFrameDoesNotMakeAForeignPageTheOnlyKnownOne) {
+    const auto framed = [](int seed) {
+        cv::Mat page = drawn::Page(100);
+        drawn::Page(seed, {180, 240}).copyTo(page(cv::Rect(30, 40, 180, 240)));
+        return page;
+    };
+    Learn(0, framed(0));
+    ASSERT_THAT(Show(View(framed(0), kUpright)), ElementsAre(Key(0)));
+    EXPECT_THAT(Show(View(framed(1), kUpright), 2 * kAWhile), IsEmpty());
+}
+
 TEST_F(RecognizerTest, TheSamePictureLearnedTwiceIsFoundOnce) {
     Learn(0, drawn::Page(0));
     Learn(1, drawn::Page(0));
