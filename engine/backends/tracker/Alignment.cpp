@@ -35,6 +35,7 @@ constexpr double kConflictingLikeness = 0.4;
 constexpr double kAgreeingMisfit = 0.8;  // pixels
 constexpr double kHiddenGain = 0.35;     // of that of the agreeing cells
 constexpr double kHiddenWeight = 0.3;
+constexpr double kClutterContrast = 7;  // above any noise
 constexpr int kFewestAgreeing = 8;
 
 // Calls visit(place, printed cell, view) for each cell of the level that is in view.
@@ -181,6 +182,18 @@ Alignment Align(const Page& page, const Pyramid& frame, const Warp& rough) {
         if (coarser.Agreement() > kCoarserMargin * best.Agreement()) best = std::move(coarser);
     }
     return best;
+}
+
+double Clutter(const Page& page, const Pyramid& frame, const Alignment& alignment) {
+    const Page::Level& level = page.levels[alignment.level];
+    const cv::Matx33d toPlaces = PlacesToPixels(level.picture.size()).inv();
+    const auto cluttered = std::ranges::count_if(level.blanks, [&](cv::Point2d centre) {
+        const CellView view(frame, alignment.warp, Apply(toPlaces, centre), level.picture.size());
+        return view.InPicture() && view.Seen().HasDetail() &&
+               view.Seen().Contrast() > kClutterContrast;
+    });
+    const auto agreeing = std::ranges::count(alignment.cells, true, &Alignment::Verdict::agrees);
+    return double(cluttered) / double(agreeing + 1);
 }
 
 double Glance(const Page& page, const Pyramid& frame, const Warp& warp) {

@@ -45,6 +45,10 @@ struct Alignment {
 // page itself and not with an earlier frame, errors do not add up.
 Alignment Align(const Page& page, const Pyramid& frame, const Warp& rough);
 
+// How many of the page's blank cells show clear detail, for each cell that agrees. A page with
+// one round shape agrees with any round thing, but not with what lies around that.
+double Clutter(const Page& page, const Pyramid& frame, const Alignment& alignment);
+
 // The agreement of a page just where `warp` puts it: a quick look that moves nothing.
 double Glance(const Page& page, const Pyramid& frame, const Warp& warp);
 

@@ -8,7 +8,8 @@ namespace engine::tracking {
 struct Finding {
     PageId page;
     Alignment alignment;
-    double certainty;  // see Book::Certainty
+    double certainty;    // see Book::Certainty
+    double clutter = 0;  // see Clutter
 
     // Enough to name the page out of nowhere. It is better to miss one than to name a wrong one.
     bool IsConvincing() const;

@@ -73,7 +73,10 @@ Page::Level MakeLevel(const cv::Mat& reduced, double span) {
     for (int row = 0; row < level.grid.rows; ++row) {
         for (int column = 0; column < level.grid.cols; ++column) {
             const cv::Point2d centre(xs[column], ys[row]);
-            if (Cell::Cut(level.picture, centre).Distinctness() == 0) continue;
+            if (Cell::Cut(level.picture, centre).Distinctness() == 0) {
+                level.blanks.push_back(centre);
+                continue;
+            }
             level.grid(row, column) = int(level.cells.size());
             level.cells.push_back(centre);
         }

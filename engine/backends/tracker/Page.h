@@ -11,10 +11,10 @@ namespace engine::tracking {
 // What is kept of a page's picture: features to find it by, and small copies to compare the
 // camera picture with. It never changes once learned.
 struct Page {
-    // The page at one size, and the centres of its cells that are not blank.
+    // The page at one size, and the centres of its cells: those with print and those without.
     struct Level {
         cv::Mat picture;
-        std::vector<cv::Point2d> cells;
+        std::vector<cv::Point2d> cells, blanks;
         cv::Mat1i grid;  // for each point of the cells' grid its cell, or -1 where blank
 
         // The index of the cell nearest to a place, or -1 when the page is blank there.
