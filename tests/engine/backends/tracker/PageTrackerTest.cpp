@@ -10,6 +10,7 @@
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/RunUntil.h"
 #include "engine/testing/ScriptedCamera.h"
+#include "engine/testing/ScriptedVideo.h"
 #include "tests/engine/backends/tracker/DrawnPages.h"
 
 using namespace engine;
@@ -86,7 +87,10 @@ protected:
     std::shared_ptr<testkit::ScriptedCamera> camera = std::make_shared<testkit::ScriptedCamera>();
     std::shared_ptr<PageTracker> tracker = std::make_shared<PageTracker>();
     testkit::LogCapture logs;
-    Engine rt{Services{.device = device, .tracker = tracker, .camera = camera}};
+    Engine rt{Services{.device = device,
+                       .tracker = tracker,
+                       .camera = camera,
+                       .video = std::make_shared<testkit::ScriptedVideo>()}};
     Ref<Backdrop> backdrop;
 };
 

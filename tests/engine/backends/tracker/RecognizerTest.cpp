@@ -25,6 +25,8 @@ protected:
     // Enough for every way of searching to have had its turn.
     static constexpr int kAWhile = 8;
 
+    RecognizerTest() { cv::setNumThreads(0); }  // as in the app
+
     void Learn(PageId id, const cv::Mat& picture) {
         recognizer.Add(id, LearnPage(ReducePicture(picture)).value());
     }
