@@ -60,7 +60,11 @@ void PageTracker::TendPages() {
 }
 
 void PageTracker::Watch(Backdrop& backdrop) {
-    if (!feed_) feed_.emplace(Services::GetCamera());
+    if (!feed_) {
+        Camera& camera = Services::GetCamera();
+        if (const auto check = CheckCamera(camera); !check.success) Log::Error(check.error);
+        feed_.emplace(camera);
+    }
     if (auto picture = feed_->NewPicture()) recognizer_->Look(std::move(picture), Time::Now());
 
     const auto result = recognizer_->TakeResult();

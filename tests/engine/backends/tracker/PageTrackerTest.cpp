@@ -177,6 +177,8 @@ TEST_F(PageTrackerTest, WithoutPermissionNoCameraIsOpened) {
     tracker->SubscribeInitialized([&](auto& result) { error = result.error; });
     EXPECT_EQ(error, "the tracker may not use the camera");
     EXPECT_THAT(camera->opened, IsEmpty());
+    rt.RunFrame(0.02);
+    EXPECT_THAT(logs.Errors(), ElementsAre(error));
 }
 
 TEST_F(PageTrackerTest, EachUntrackablePictureGetsOneLineAndNoPictureIsKept) {
