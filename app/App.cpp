@@ -35,8 +35,8 @@ void CatchSignals() {
 
 // Left alone, the allocator learns to keep freed pictures, in every thread's own heap.
 void ReturnLargeBlocksToTheSystem() {
-    mallopt(M_MMAP_THRESHOLD, 2 << 20);
-    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
 }
 
 Config Checked(Config config) {
